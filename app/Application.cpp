@@ -1,0 +1,41 @@
+#include "app/Application.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/WindowSet.h"
+#include "windows/Unit1.h"
+
+namespace {
+
+// Qt WebEngine's sandbox cannot run as root; only then is it turned off.
+void allowWebEngineAsRoot() {
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::fprintf(stderr, "kvelora: running as root, so the web view's sandbox is off\n");
+  }
+}
+
+}  // namespace
+
+int runKvelora(int argc, char** argv) {
+  allowWebEngineAsRoot();
+  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kvelora"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kvelora.svg")));
+  // The main window ends the program; secondary windows closing never does.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  int status = 0;
+  {
+    WindowSet windows;
+    Form1->show();
+    status = QApplication::exec();
+  }
+  return status;
+}

@@ -1,0 +1,39 @@
+// The real platform pieces the program runs with.
+#include <QtGlobal>
+
+#include "catalogue/Catalogue.h"
+#include "platform/Desktop.h"
+#include "platform/Services.h"
+#include "platform/WebEngineBrowser.h"
+#include "player/VlcPlayer.h"
+#include "settings/SettingsLocation.h"
+
+namespace {
+
+// The project web site. It sits under the reserved .example domain until the
+// project has a site of its own, so no stranger's page is ever loaded.
+const char kSiteBase[] = "http://kvelora.example";
+
+Services makeDefaults() {
+  Services s;
+  s.makePlayer = [](QWidget* parent) -> MediaPlayer* { return new VlcPlayer(parent); };
+  s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new WebEngineBrowser(parent); };
+  s.shell = std::make_shared<DesktopShellOpener>();
+  s.clipboard = std::make_shared<SystemClipboard>();
+  s.catalogue = &builtInCatalogue();
+  const QString site = qEnvironmentVariable("KVELORA_SITE");
+  s.siteBase = site.isEmpty() ? QString::fromLatin1(kSiteBase) : site;
+  s.settingsFolder = defaultSettingsFolder();
+  return s;
+}
+
+Services& instance() {
+  static Services s = makeDefaults();
+  return s;
+}
+
+}  // namespace
+
+Services& services() { return instance(); }
+
+void resetServices() { instance() = makeDefaults(); }

@@ -1,0 +1,10 @@
+#pragma once
+// The owner of the five windows: creates Form1..Form5 in that order (Form1 runs
+// FormCreate as it is built, the others start hidden) and destroys them in reverse.
+class WindowSet {
+ public:
+  WindowSet();
+  ~WindowSet();
+  WindowSet(const WindowSet&) = delete;
+  WindowSet& operator=(const WindowSet&) = delete;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Small controls the windows are built from, where a plain Qt widget lacks a piece:
+// a button with an integer tag, a picture or label that reports a click, and the
+// fonts that stand in for the program's design fonts.
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+
+namespace fonts {
+// "MS Sans Serif" 8 points: 11 pixels high.
+QFont msSansSerif8();
+// "Arial" at the given point size (8 points: 11 pixels, 9 points: 12 pixels).
+QFont arial(int points, bool bold = false);
+}  // namespace fonts
+
+// A push button that shows a picture and keeps an integer tag.
+class TsBitBtn : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit TsBitBtn(QWidget* parent, const QString& iconPath = {}, QSize iconSize = {});
+  int Tag = 0;
+};
+
+// A picture or text that reports a click of the left button (press and release on it).
+class TImage : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TImage(QWidget* parent);
+  // Shows the picture at the widget's current size.
+  void setPicture(const QString& picturePath);
+
+ Q_SIGNALS:
+  void Click();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whichever Debian packages Kvelora needs and the machine lacks.
+# Usage: scripts/deps.sh run|test
+set -euo pipefail
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-svg-dev
+       libqt6svg6 qt6-qpa-plugins libgl-dev libvlc-dev vlc-plugin-base fonts-liberation2)
+test=(xvfb openbox trayer xdotool x11-utils imagemagick ffmpeg vlc-bin clang libclang-rt-14-dev util-linux)
+wanted=("${build[@]}")
+[ "${1:-run}" = test ] && wanted+=("${test[@]}")
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

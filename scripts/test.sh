@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds Kvelora and runs the whole test suite headless. Tests that need a real X
+# server get their own Xvfb with openbox and a trayer tray host.
+# Set KVELORA_SANITIZE=1 to build and run under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+build=build-test
+options=(-DCMAKE_BUILD_TYPE=Debug -DKVELORA_WERROR=ON)
+if [ "${KVELORA_SANITIZE:-0}" = 1 ]; then
+  build=build-asan
+  options+=(-DKVELORA_SANITIZE=ON)
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$build" -G Ninja "${options[@]}"
+cmake --build "$build"
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display openbox >/dev/null 2>&1 &
+DISPLAY=$display trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+export DISPLAY=$display
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/kvelora-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+ctest --test-dir "$build" --output-on-failure -j2 "$@"
+kill "$xvfb" 2>/dev/null || true

@@ -1,0 +1,20 @@
+#include "settings/SettingsLocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString defaultSettingsFolder() {
+#ifdef KVELORA_SYSTEM_INSTALL
+  // A system program folder is not writable by the user; keep the files per user.
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+  const QString folder = base + QStringLiteral("/kvelora/");
+  QDir().mkpath(folder);
+  return folder;
+#else
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  const QString path = exe.isEmpty() ? QCoreApplication::applicationFilePath() : exe;
+  return path.left(path.lastIndexOf(u'/') + 1);
+#endif
+}

@@ -1,0 +1,47 @@
+#include "support/Harness.h"
+
+#include "app/WindowSet.h"
+#include "catalogue/Catalogue.h"
+#include "platform/Error.h"
+#include "platform/Services.h"
+#include "platform/WebEngineBrowser.h"
+#include "player/VlcPlayer.h"
+#include "windows/Unit1.h"
+#include "windows/Unit4.h"
+
+Harness::Harness() : Harness(Options{}) {}
+
+Harness::Harness(const Options& options)
+    : shell(std::make_shared<RecordingShell>()), clipboard(std::make_shared<RecordingClipboard>()), options_(options) {
+  resetServices();
+  Services& s = services();
+  if (!options.realPlayer) s.makePlayer = [](QWidget* parent) -> MediaPlayer* { return new RecordingPlayer(parent); };
+  if (!options.realBrowser) {
+    s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new RecordingBrowser(parent); };
+  }
+  s.shell = shell;
+  s.clipboard = clipboard;
+  if (options.catalogue) s.catalogue = options.catalogue;
+  s.siteBase = options.siteBase;
+  s.settingsFolder = folder();
+  errorbox::setPresenterForTesting([this](const QString& message) { errors.append(message); });
+}
+
+Harness::~Harness() {
+  stop();
+  errorbox::setPresenterForTesting({});
+  resetServices();
+}
+
+void Harness::start() { windows_ = std::make_unique<WindowSet>(); }
+
+void Harness::stop() { windows_.reset(); }
+
+QString Harness::folder() const { return dir_.path() + u'/'; }
+
+RecordingPlayer* Harness::player() const { return Form1 ? qobject_cast<RecordingPlayer*>(Form1->WMP) : nullptr; }
+
+RecordingBrowser* Harness::browser(int formIndex) const {
+  if (formIndex == 1) return Form1 ? qobject_cast<RecordingBrowser*>(Form1->WebBrowser1) : nullptr;
+  return nullptr;  // Form4's browser is reached through Form4 once it has one
+}

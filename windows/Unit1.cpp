@@ -1,0 +1,271 @@
+#include "windows/Unit1.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QTimer>
+
+#include "platform/Controls.h"
+#include "platform/Error.h"
+#include "platform/Services.h"
+#include "platform/WebBrowser.h"
+#include "player/MediaPlayer.h"
+#include "settings/SkinManager.h"
+#include "tray/CoolTrayIcon.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const Form::Design kDesign{
+    QStringLiteral(".:: Kvelora 1.3 ::."), QSize(519, 375), QPoint(408, 114), Form::Frame::Single, true,
+    QColor(218, 218, 218)};
+
+QString picture(const char* name) { return QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral(".svg"); }
+
+QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QRect geometry) {
+  auto* box = new QGroupBox(title, parent);
+  box->setObjectName(QLatin1String(name));
+  box->setGeometry(geometry);
+  return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+  auto* widget = new QLabel(text, parent);
+  widget->setObjectName(QLatin1String(name));
+  widget->setGeometry(geometry);
+  return widget;
+}
+
+TsBitBtn* pictureButton(QWidget* parent, const char* name, const char* pictureName, const QString& hint, QRect geometry,
+                        QSize pictureSize) {
+  auto* button = new TsBitBtn(parent, picture(pictureName), pictureSize);
+  button->setObjectName(QLatin1String(name));
+  button->setToolTip(hint);
+  button->setGeometry(geometry);
+  return button;
+}
+
+QComboBox* channelList(QWidget* parent, const char* name, const ChannelList& rows, QRect geometry) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(QLatin1String(name));
+  list->setGeometry(geometry);
+  list->setMaxVisibleItems(16);
+  auto* model = new QStandardItemModel(list);
+  for (const ChannelRow& row : rows) {
+    auto* item = new QStandardItem(row.label);
+    item->setSizeHint(QSize(0, 13));
+    model->appendRow(item);
+  }
+  list->setModel(model);
+  list->setCurrentIndex(-1);
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Button, Qt::white);
+  list->setPalette(palette);
+  return list;
+}
+
+}  // namespace
+
+TForm1::TForm1() : Form(kDesign), catalogue_(*services().catalogue) {
+  setFont(fonts::msSansSerif8());
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  sSkinManager1 = new TsSkinManager(this);
+  buildMenus();
+  buildVideoGroup();
+  buildControlsStrip();
+  buildChannelPanel();
+  buildAdvertFrame();
+
+  CoolTrayIcon1 = new TCoolTrayIcon(this);
+  CoolTrayIcon1->setIcon(QIcon(QStringLiteral(":/icons/kvelora.svg")));
+  CoolTrayIcon1->setPopupMenu(trayp);
+  setWindowIcon(QIcon(QStringLiteral(":/icons/kvelora.svg")));
+
+  Timer1 = new QTimer(this);
+  // One pixel per tick at 16 ms keeps the ticker at about 62 pixels a second.
+  Timer1->setInterval(16);
+
+  wireHandlers();
+  Timer1->start();
+  runHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  runHandler([this] { FormDestroy(); });
+  Timer1->stop();
+}
+
+QString TForm1::siteBase() { return services().siteBase; }
+
+void TForm1::buildMenus() {
+  for (int index = 0; index < 8; ++index) {
+    ImageList1.append(QIcon(QStringLiteral(":/pictures/imagelist_%1.svg").arg(index)));
+  }
+
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName("MainMenu1");
+  setMenuBar(MainMenu1);
+  N11 = MainMenu1->addMenu(QStringLiteral("Меню"));
+  N11->setObjectName("N11");
+  N1 = N11->addAction(ImageList1[3], QStringLiteral("Сайт програми"));
+  N2 = N11->addAction(ImageList1[7], QStringLiteral("Відкрити URL"));
+  N7 = N11->addMenu(ImageList1[5], QStringLiteral("Скін:"));
+  skin1 = N7->addAction(QStringLiteral("Стандартний"));
+  skin2 = N7->addAction(QStringLiteral("WLM"));
+  skin3 = N7->addAction(QStringLiteral("Calcium"));
+  Dark1 = N7->addAction(QStringLiteral("Dark"));
+  N5 = N11->addAction(ImageList1[0], QStringLiteral("Налаштування"));
+  N6 = N11->addSeparator();
+  N4 = N11->addAction(ImageList1[1], QStringLiteral("Про програму"));
+  N4->setShortcut(QKeySequence(Qt::Key_F1));
+  N3 = N11->addAction(ImageList1[2], QStringLiteral("Вихід"));
+  N3->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  for (QAction* action : {N4, N3}) action->setShortcutContext(Qt::WindowShortcut);
+  addActions({N4, N3});
+
+  trayp = new QMenu(this);
+  trayp->setObjectName("trayp");
+  N14 = trayp->addAction(QStringLiteral("Грати"));
+  N15 = trayp->addAction(QStringLiteral("Стоп"));
+  N16 = trayp->addMenu(QStringLiteral("Гучність:"));
+  N17 = N16->addAction(QStringLiteral("Вимкнути"));
+  N101 = N16->addAction(QStringLiteral("20"));
+  N201 = N16->addAction(QStringLiteral("40"));
+  N601 = N16->addAction(QStringLiteral("60"));
+  N801 = N16->addAction(QStringLiteral("80"));
+  N1001 = N16->addAction(QStringLiteral("100"));
+  N12 = trayp->addSeparator();
+  N9 = trayp->addAction(ImageList1[6], QStringLiteral("Показати"));
+  N10 = trayp->addAction(ImageList1[1], QStringLiteral("Про програму"));
+  N8 = trayp->addAction(ImageList1[2], QStringLiteral("Вихід"));
+}
+
+void TForm1::buildVideoGroup() {
+  sGroupBox2 = groupBox(client(), "sGroupBox2", {}, QRect(8, 0, 305, 302));
+  WMP = services().makePlayer(sGroupBox2);
+  WMP->setObjectName("WMP");
+  WMP->setGeometry(6, 16, 292, 265);
+  WMP->setFocusPolicy(Qt::NoFocus);
+
+  // The status strip overlaps the player's bottom edge and stays above the video.
+  sGroupBox1 = groupBox(sGroupBox2, "sGroupBox1", {}, QRect(2, 274, 301, 25));
+  sGroupBox1->setEnabled(false);
+  sGroupBox1->raise();
+  sLabel4 = label(sGroupBox1, "sLabel4", {}, QRect(16, 10, 3, 13));
+  QPalette palette = sLabel4->palette();
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
+  sLabel4->setPalette(palette);
+}
+
+void TForm1::buildControlsStrip() {
+  sGroupBox3 = groupBox(client(), "sGroupBox3", {}, QRect(8, 304, 305, 65));
+  const QSize small(20, 20);
+  sBitBtn1 = pictureButton(sGroupBox3, "sBitBtn1", "btn_fullscreen",
+                           QStringLiteral("Відео на весь екран. Для виходу з повноекранного режиму - Esc"),
+                           QRect(8, 17, 20, 20), QSize(16, 16));
+  sBitBtn2 = pictureButton(sGroupBox3, "sBitBtn2", "btn_pause", QStringLiteral("Пауза"), QRect(32, 17, 20, 20),
+                           QSize(16, 16));
+  sBitBtn3 = pictureButton(sGroupBox3, "sBitBtn3", "btn_play", QStringLiteral("Грати"), QRect(56, 17, 20, 20),
+                           QSize(16, 16));
+  sBitBtn4 = pictureButton(sGroupBox3, "sBitBtn4", "btn_stop", QStringLiteral("Стоп"), QRect(80, 17, 20, 20),
+                           QSize(16, 16));
+
+  Image32 = new TImage(sGroupBox3);
+  Image32->setObjectName("Image32");
+  Image32->setGeometry(QRect(QPoint(108, 17), small));
+  Image32->setPicture(picture("speaker"));
+  Image32->setCursor(Qt::PointingHandCursor);
+  Image32->setToolTip(QStringLiteral("Звук ввікн./вимкн."));
+  Image34 = new TImage(sGroupBox3);
+  Image34->setObjectName("Image34");
+  Image34->setGeometry(QRect(QPoint(108, 17), small));
+  Image34->setPicture(picture("speaker_muted"));
+  Image34->setCursor(Qt::PointingHandCursor);
+  Image34->hide();
+
+  sLabel1 = label(sGroupBox3, "sLabel1", QStringLiteral("Гучність:"), QRect(136, 15, 44, 13));
+  sLabel2 = label(sGroupBox3, "sLabel2", QStringLiteral("50"), QRect(184, 15, 12, 13));
+  sLabel2->adjustSize();
+
+  sTrackBar1 = new QSlider(Qt::Horizontal, sGroupBox3);
+  sTrackBar1->setObjectName("sTrackBar1");
+  sTrackBar1->setGeometry(8, 44, 121, 14);
+  sTrackBar1->setRange(0, 100);
+  sTrackBar1->setSingleStep(1);
+  sTrackBar1->setPageStep(2);
+  sTrackBar1->setValue(50);
+  sTrackBar1->setToolTip(QStringLiteral("Регулювання звуку"));
+
+  Label1 = new TImage(sGroupBox3);
+  Label1->setObjectName("Label1");
+  Label1->setText(QStringLiteral("Допомога проекту"));
+  Label1->setGeometry(200, 48, 95, 13);
+  QFont underlined = font();
+  underlined.setUnderline(true);
+  Label1->setFont(underlined);
+  Label1->setCursor(Qt::PointingHandCursor);
+
+  sBitBtn8 = pictureButton(sGroupBox3, "sBitBtn8", "btn_list", QStringLiteral("Приховати/Показати список"),
+                           QRect(249, 16, 25, 25), QSize(18, 18));
+  sBitBtn7 = pictureButton(sGroupBox3, "sBitBtn7", "btn_gear", QStringLiteral("Налаштування"), QRect(273, 16, 25, 25),
+                           QSize(18, 18));
+
+  // Focus: slider, full screen, pause, play, stop, settings, show/hide list.
+  QWidget* order[] = {sTrackBar1, sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn7, sBitBtn8};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::buildChannelPanel() {
+  sGroupBox4 = groupBox(client(), "sGroupBox4", QStringLiteral("Меню"), QRect(328, 0, 185, 369));
+  sLabel8 = label(sGroupBox4, "sLabel8", QStringLiteral("Онлайн ТБ"), QRect(8, 16, 55, 13));
+  sComboBox3 = channelList(sGroupBox4, "sComboBox3", catalogue_.tv, QRect(8, 32, 169, 21));
+  sLabel7 = label(sGroupBox4, "sLabel7", QStringLiteral("Онлайн Радіо"), QRect(8, 56, 68, 13));
+  sComboBox2 = channelList(sGroupBox4, "sComboBox2", catalogue_.radio, QRect(8, 72, 169, 21));
+  sLabel3 = label(sGroupBox4, "sLabel3", QStringLiteral("Веб камери"), QRect(8, 96, 60, 13));
+  sComboBox1 = channelList(sGroupBox4, "sComboBox1", catalogue_.cameras, QRect(8, 112, 169, 21));
+  sButton1 = new QPushButton(QStringLiteral("Елітні телеканали"), sGroupBox4);
+  sButton1->setObjectName("sButton1");
+  sButton1->setGeometry(8, 136, 169, 25);
+
+  // Focus: strip's last button, then radio, TV, web cameras, the elite button.
+  QWidget* order[] = {sBitBtn8, sComboBox2, sComboBox3, sComboBox1, sButton1};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::buildAdvertFrame() {
+  GroupBox1 = groupBox(client(), "GroupBox1", {}, QRect(340, 280, 160, 80));
+  WebBrowser1 = services().makeBrowser(GroupBox1);
+  WebBrowser1->setObjectName("WebBrowser1");
+  WebBrowser1->setGeometry(-12, -17, 584, 450);
+  WebBrowser1->setFocusPolicy(Qt::NoFocus);
+}
+
+void TForm1::setFormStyle(FormStyle style) {
+  if (style == formStyle_) return;
+  formStyle_ = style;
+  const QPoint position = pos();
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, style == FormStyle::fsStayOnTop);
+  move(position);
+  if (visible) show();
+}
+
+int TForm1::AlphaBlendValue() const { return qRound(windowOpacity() * 255); }
+
+void TForm1::setAlphaBlendValue(int value) { setWindowOpacity(value / 255.0); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Closing the main window cannot be refused: it ends the event loop.
+  event->accept();
+  QCoreApplication::quit();
+}

@@ -1,0 +1,209 @@
+// The main window's event handlers and the one place that wires events to them.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/Controls.h"
+#include "platform/Desktop.h"
+#include "platform/Error.h"
+#include "platform/Services.h"
+#include "platform/WebBrowser.h"
+#include "player/MediaPlayer.h"
+#include "settings/IniFile.h"
+#include "settings/SkinManager.h"
+#include "tray/CoolTrayIcon.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
+#include "windows/Unit5.h"
+
+namespace {
+
+const QString kSkinSection = QStringLiteral("Налаштування скіну");
+const QString kSkinKey = QStringLiteral("Скін:");
+const QString kOptionsSection = QStringLiteral("Налаштування");
+const QString kTrayKey = QStringLiteral("Згортання в трей:");
+const QString kSnapKey = QStringLiteral("Прилягання до екрану:");
+const QString kOtherSection = QStringLiteral("Інше");
+const QString kChannelKey = QStringLiteral("Канал при запуску:");
+const QString kHintPrefix = QStringLiteral(".::Kvelora::. - ");
+
+TIniFile mainSettings() { return TIniFile(services().settingsFolder + QStringLiteral("settings.ini")); }
+
+// Connects a signal to a handler that takes nothing; errors go to the error box.
+template <typename Sender, typename Signal>
+void wire(Sender* sender, Signal signal, TForm1* form, void (TForm1::*handler)()) {
+  QObject::connect(sender, signal, form, [form, handler] { runHandler([form, handler] { (form->*handler)(); }); });
+}
+
+}  // namespace
+
+void TForm1::wireHandlers() {
+  wire(N1, &QAction::triggered, this, &TForm1::N1Click);
+  wire(N4, &QAction::triggered, this, &TForm1::N4Click);
+  wire(N5, &QAction::triggered, this, &TForm1::N5Click);
+  wire(N3, &QAction::triggered, this, &TForm1::N3Click);
+  wire(skin1, &QAction::triggered, this, &TForm1::skin1Click);
+  wire(skin2, &QAction::triggered, this, &TForm1::skin2Click);
+  wire(skin3, &QAction::triggered, this, &TForm1::skin3Click);
+  wire(Dark1, &QAction::triggered, this, &TForm1::Dark1Click);
+  wire(sBitBtn8, &QPushButton::clicked, this, &TForm1::sBitBtn8Click);
+  wire(sBitBtn7, &QPushButton::clicked, this, &TForm1::sBitBtn7Click);
+  wire(Label1, &TImage::Click, this, &TForm1::Label1Click);
+  wire(sBitBtn1, &QPushButton::clicked, this, &TForm1::sBitBtn1Click);
+  connect(WMP, &MediaPlayer::DoubleClick, this, [this](short button, short shift, int x, int y) {
+    runHandler([&] { WMPDoubleClick(button, shift, x, y); });
+  });
+  wire(sBitBtn2, &QPushButton::clicked, this, &TForm1::sBitBtn2Click);
+  wire(sBitBtn3, &QPushButton::clicked, this, &TForm1::sBitBtn3Click);
+  wire(sBitBtn4, &QPushButton::clicked, this, &TForm1::sBitBtn4Click);
+  wire(sTrackBar1, &QSlider::valueChanged, this, &TForm1::sTrackBar1Change);
+  wire(Image32, &TImage::Click, this, &TForm1::Image32Click);
+  wire(Image34, &TImage::Click, this, &TForm1::Image34Click);
+  wire(WMP, &MediaPlayer::StatusChange, this, &TForm1::WMPStatusChange);
+  wire(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  // `activated` comes with every choice, the row already selected included, so
+  // choosing a channel again restarts it after a drop.
+  wire(sComboBox3, &QComboBox::activated, this, &TForm1::sComboBox3Change);
+  wire(sComboBox2, &QComboBox::activated, this, &TForm1::sComboBox2Change);
+  wire(sComboBox1, &QComboBox::activated, this, &TForm1::sComboBox1Change);
+  wire(sButton1, &QPushButton::clicked, this, &TForm1::sButton1Click);
+  wire(CoolTrayIcon1, &TCoolTrayIcon::OnDblClick, this, &TForm1::CoolTrayIcon1DblClick);
+  wire(N14, &QAction::triggered, this, &TForm1::N14Click);
+  wire(N15, &QAction::triggered, this, &TForm1::N15Click);
+  wire(N17, &QAction::triggered, this, &TForm1::N17Click);
+  wire(N101, &QAction::triggered, this, &TForm1::N101Click);
+  wire(N201, &QAction::triggered, this, &TForm1::N201Click);
+  wire(N601, &QAction::triggered, this, &TForm1::N601Click);
+  wire(N801, &QAction::triggered, this, &TForm1::N801Click);
+  wire(N1001, &QAction::triggered, this, &TForm1::N1001Click);
+  wire(N9, &QAction::triggered, this, &TForm1::N9Click);
+  wire(N10, &QAction::triggered, this, &TForm1::N10Click);
+  wire(N8, &QAction::triggered, this, &TForm1::N8Click);
+}
+
+// Start-up: the advert, then the main settings, each value applied before the next is read.
+void TForm1::FormCreate() {
+  WebBrowser1->Navigate(siteBase() + QStringLiteral("/kvelora/adv/"));
+  const TIniFile ini = mainSettings();
+  sSkinManager1->setSkinName(ini.ReadString(kSkinSection, kSkinKey, TsSkinManager::kDefaultSkin));
+  CoolTrayIcon1->setMinimizeToTray(ini.ReadBool(kOptionsSection, kTrayKey, false));
+  SnapBuffer = ini.ReadInteger(kOptionsSection, kSnapKey, 0);
+  WMP->setURL(ini.ReadString(kOtherSection, kChannelKey, QString()));
+}
+
+// Shutdown: the main settings, from the live components, in the same order.
+void TForm1::FormDestroy() {
+  const TIniFile ini = mainSettings();
+  ini.WriteString(kSkinSection, kSkinKey, sSkinManager1->SkinName());
+  ini.WriteBool(kOptionsSection, kTrayKey, CoolTrayIcon1->MinimizeToTray());
+  ini.WriteInteger(kOptionsSection, kSnapKey, SnapBuffer);
+  ini.WriteString(kOtherSection, kChannelKey, WMP->URL());
+}
+
+void TForm1::N1Click() { services().shell->open(QUrl(siteBase() + u'/')); }
+void TForm1::N4Click() { Form3->Show(); }
+void TForm1::N5Click() { Form2->Show(); }
+void TForm1::N3Click() { Close(); }
+void TForm1::skin1Click() { sSkinManager1->setSkinName(QStringLiteral("Стандартний (internal)")); }
+void TForm1::skin2Click() { sSkinManager1->setSkinName(QStringLiteral("WLM (internal)")); }
+void TForm1::skin3Click() { sSkinManager1->setSkinName(QStringLiteral("Calcium (internal)")); }
+void TForm1::Dark1Click() { sSkinManager1->setSkinName(QStringLiteral("Dark (internal)")); }
+
+void TForm1::sBitBtn8Click() {
+  if (sBitBtn8->Tag != 0) {
+    sBitBtn8->Tag = 0;
+    setClientWidth(kClientWidthShown);
+  } else {
+    sBitBtn8->Tag = 1;
+    setClientWidth(kClientWidthHidden);
+  }
+}
+
+void TForm1::sBitBtn7Click() { Form2->Show(); }
+void TForm1::Label1Click() { Form5->Show(); }
+
+void TForm1::sBitBtn1Click() { WMP->setFullScreen(true); }
+void TForm1::WMPDoubleClick(short, short, int, int) { WMP->setFullScreen(true); }
+void TForm1::sBitBtn2Click() { WMP->controls().pause(); }
+void TForm1::sBitBtn3Click() { WMP->controls().play(); }
+
+void TForm1::sBitBtn4Click() {
+  WMP->controls().stop();
+  WMP->setURL(QString());
+}
+
+void TForm1::sTrackBar1Change() {
+  const int p = sTrackBar1->value();
+  WMP->settings().setVolume(p);
+  sLabel2->setText(QString::number(p));
+  sLabel2->adjustSize();
+  if (p < 1) {
+    Image32->hide();
+    Image34->show();
+  }
+  if (p > 1) {
+    Image34->hide();
+    Image32->show();
+  }
+}
+
+void TForm1::Image32Click() {
+  Image32->hide();
+  Image34->show();
+  WMP->settings().setVolume(0);
+  sLabel2->setText(QStringLiteral("Вимкн."));
+  sLabel2->adjustSize();
+}
+
+void TForm1::Image34Click() {
+  Image34->hide();
+  Image32->show();
+  WMP->settings().setVolume(50);
+  sLabel2->setText(QStringLiteral("50"));
+  sLabel2->adjustSize();
+}
+
+void TForm1::WMPStatusChange() {
+  const QString text = WMP->status();
+  sLabel4->setText(text);
+  sLabel4->resize(text.isEmpty() ? 3 : sLabel4->fontMetrics().horizontalAdvance(text), sLabel4->height());
+  CoolTrayIcon1->setHint(kHintPrefix + WMP->status());
+}
+
+void TForm1::Timer1Timer() {
+  int left = sLabel4->x() - 1;
+  if (left + sLabel4->width() < 0) left = Width();
+  sLabel4->move(left, sLabel4->y());
+}
+
+void TForm1::selectChannel(QComboBox* list, const ChannelList& rows) {
+  const int i = list->currentIndex();
+  if (i >= 1 && i < int(rows.size())) WMP->setURL(rows[std::size_t(i)].target);
+}
+
+void TForm1::sComboBox3Change() { selectChannel(sComboBox3, catalogue_.tv); }
+void TForm1::sComboBox2Change() { selectChannel(sComboBox2, catalogue_.radio); }
+void TForm1::sComboBox1Change() { selectChannel(sComboBox1, catalogue_.cameras); }
+
+void TForm1::sButton1Click() {
+  WMP->controls().stop();
+  Form4->Show();
+}
+
+void TForm1::CoolTrayIcon1DblClick() { Show(); }
+void TForm1::N14Click() { WMP->controls().play(); }
+void TForm1::N15Click() { WMP->controls().stop(); }
+void TForm1::N17Click() { WMP->settings().setVolume(0); }
+void TForm1::N101Click() { WMP->settings().setVolume(20); }
+void TForm1::N201Click() { WMP->settings().setVolume(40); }
+void TForm1::N601Click() { WMP->settings().setVolume(60); }
+void TForm1::N801Click() { WMP->settings().setVolume(80); }
+void TForm1::N1001Click() { WMP->settings().setVolume(100); }
+void TForm1::N9Click() { Show(); }
+void TForm1::N10Click() { Form3->Show(); }
+void TForm1::N8Click() { Close(); }
