@@ -6,17 +6,7 @@
 
 #include "platform/Error.h"
 
-// The pictures are compiled into the static library, which must register them itself.
-static void registerPictures() {
-  static const bool done = [] {
-    Q_INIT_RESOURCE(resources);
-    return true;
-  }();
-  (void)done;
-}
-
 Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(this)), client_(new QWidget(this)) {
-  registerPictures();
   Qt::WindowFlags flags = (design.frame == Frame::Dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (design.minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
