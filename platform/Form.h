@@ -42,8 +42,13 @@ class Form : public QWidget {
   // The window's close handler; an error thrown here keeps the window open.
   virtual void FormClose() {}
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void placeFrame(int attempt);
+
   QVBoxLayout* layout_;
   QWidget* client_;
+  QPoint designPosition_;
+  bool placed_ = false;
 };
