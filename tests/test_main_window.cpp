@@ -38,7 +38,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");     // caption or title
     QTest::addColumn<QString>("tooltip");
-    const QString box = "QGroupBox", button = "TsBitBtn", picture = "TImage", label = "QLabel";
+    const QString box = "TsGroupBox", button = "TsBitBtn", picture = "TImage", label = "QLabel";
     auto row = [](const char* name, const QString& parent, const QString& kind, QRect geometry,
                   const QString& text = {}, const QString& tooltip = {}) {
       QTest::newRow(name) << QString(name) << parent << kind << geometry << text << tooltip;
@@ -46,7 +46,7 @@ class MainWindowTest : public QObject {
     row("sGroupBox2", "client", box, {8, 0, 305, 302});
     row("sGroupBox3", "client", box, {8, 304, 305, 65});
     row("sGroupBox4", "client", box, {328, 0, 185, 369}, "Меню");
-    row("GroupBox1", "client", box, {340, 280, 160, 80});
+    row("GroupBox1", "client", "QGroupBox", {340, 280, 160, 80});
     row("WMP", "sGroupBox2", "RecordingPlayer", {6, 16, 292, 265});
     row("sGroupBox1", "sGroupBox2", box, {2, 274, 301, 25});
     row("sLabel4", "sGroupBox1", label, {16, 10, 3, 13});

@@ -34,7 +34,7 @@ const Form::Design kDesign{
 QString picture(const char* name) { return QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral(".svg"); }
 
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QRect geometry) {
-  auto* box = new QGroupBox(title, parent);
+  auto* box = new TsGroupBox(title, parent);
   box->setObjectName(QLatin1String(name));
   box->setGeometry(geometry);
   return box;
@@ -256,7 +256,10 @@ void TForm1::buildChannelPanel() {
 }
 
 void TForm1::buildAdvertFrame() {
-  GroupBox1 = groupBox(client(), "GroupBox1", {}, QRect(340, 280, 160, 80));
+  // A plain group box, not skinned; the browser covers it, frame included.
+  GroupBox1 = new QGroupBox(client());
+  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setGeometry(340, 280, 160, 80);
   WebBrowser1 = services().makeBrowser(GroupBox1);
   WebBrowser1->setObjectName("WebBrowser1");
   WebBrowser1->setGeometry(-12, -17, 584, 450);
