@@ -34,7 +34,9 @@ class ShellEndToEndTest : public QObject {
 
     QStringList steps;
     for (const QByteArray& line : program.standardError().split('\n')) {
-      if (line.startsWith("kvelora.lifecycle: ")) steps << QString::fromUtf8(line.mid(19));
+      if (line.startsWith("kvelora.lifecycle: ") && !line.contains("first paint")) {
+        steps << QString::fromUtf8(line.mid(19));
+      }
     }
     QCOMPARE(steps, (QStringList{"FormCreate", "Form1 created", "Form2 created", "Form3 created", "Form4 created",
                                  "Form5 created", "Form5 destroyed", "Form4 destroyed", "Form3 destroyed",
