@@ -27,7 +27,9 @@ class ShellEndToEndTest : public QObject {
     QCOMPARE(QPoint(client.x() - frame.left(), client.y() - frame.top()), QPoint(408, 114));
 
     ProgramRun::xdotool({"windowactivate", "--sync", window});
-    ProgramRun::xdotool({"key", "--window", window, "alt+F4"});
+    // Through the X server, not sent to the window: a key sent to a window that goes
+    // away before its release would stay pressed and repeat into the next test.
+    ProgramRun::xdotool({"key", "alt+F4"});
     QVERIFY(program.waitForExit());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
