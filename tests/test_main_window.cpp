@@ -164,6 +164,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(item->shortcut(), shortcut);
   }
 
+  void shortcuts() {
+    Form1->Show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTest::keyClick(Form1, Qt::Key_F1);
+    QVERIFY(Form3->isVisible());
+    Form1->Show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTest::keyClick(Form1, Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(!Form1->isVisible());  // closed: the program ends from here
+  }
+
   void skinSubmenu() {
     QStringList captions;
     for (QAction* item : Form1->N7->actions()) captions << item->text();
@@ -178,10 +189,18 @@ class MainWindowTest : public QObject {
     QVERIFY(!Form2->isVisible() && !Form3->isVisible() && !Form4->isVisible() && !Form5->isVisible());
   }
 
+  void siteOpensTheRootAndReportsNothing_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a browser opens it") << true;
+    QTest::newRow("nothing can open it") << false;
+  }
   void siteOpensTheRootAndReportsNothing() {
+    QFETCH(bool, opens);
+    harness->shell->fail = !opens;
     Form1->N1->trigger();
     QCOMPARE(harness->shell->opened, (QList<QUrl>{QUrl("http://site.test/")}));
     QVERIFY(harness->errors.isEmpty());
+    QVERIFY(harness->player()->calls.isEmpty());
   }
 
   void advertIsNavigatedOnceFirst() {

@@ -108,6 +108,7 @@ void TForm1::FormDestroy() {
   ini.WriteString(kOtherSection, kChannelKey, WMP->URL());
 }
 
+// The result is not looked at: when nothing can open the site, nothing is reported.
 void TForm1::N1Click() { services().shell->open(QUrl(siteBase() + u'/')); }
 void TForm1::N4Click() { Form3->Show(); }
 void TForm1::N5Click() { Form2->Show(); }
