@@ -101,7 +101,7 @@ class WebSafetyTest : public QObject {
     HttpServer server;
     server.setPage(QStringLiteral("/probe.htm"),
                    probePage("", "var link = document.getElementById('link');\n"
-                                 "function report(w) { setTimeout(function () {"
+                                 "function report(w) { if (!finished) document.title = 'clicked'; setTimeout(function () {"
                                  " done(w === null ? 'none' : w.closed ? 'closed' : 'open'); }, 1000); }\n" +
                                      script));
     server.setPage(QStringLiteral("/popup.htm"), "<html><title>popup</title></html>");
@@ -114,9 +114,11 @@ class WebSafetyTest : public QObject {
                                  (browser.view()->title() == QStringLiteral("waiting") ||
                                   browser.view()->title().startsWith(QStringLiteral("done:"))),
                              10000);
-    if (click) {
-      QTRY_VERIFY(browser.view()->focusProxy());
-      QTest::mouseClick(browser.view()->focusProxy(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    // The page takes input only once its first frame is drawn: click until it reacts.
+    for (int attempt = 0; click && attempt < 30 && browser.view()->title() == QStringLiteral("waiting"); ++attempt) {
+      if (QWidget* input = browser.view()->focusProxy())
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+      QTest::qWait(300);
     }
     QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title().startsWith(QStringLiteral("done:")), 10000);
     QTest::qWait(500);
