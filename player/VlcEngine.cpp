@@ -103,9 +103,15 @@ void VlcEngine::stop() {
   if (status_.state != PlayerState::Idle) report(PlayerState::Stopped);
 }
 
+// libVLC keeps no volume while no audio output exists: the volume is applied again
+// as each stream's audio starts.
 void VlcEngine::setVolume(int volume) {
-  if (!instance_) return;
-  libvlc_audio_set_volume(player_, qBound(0, volume, 100));
+  volume_ = qBound(0, volume, 100);
+  applyVolume();
+}
+
+void VlcEngine::applyVolume() {
+  if (player_) libvlc_audio_set_volume(player_, volume_);
 }
 
 void VlcEngine::startMedia(libvlc_media_t* media) {
@@ -148,11 +154,16 @@ void VlcEngine::handle(const Event& event) {
     case libvlc_MediaPlayerBuffering:
       if (!started_ || paused_) break;  // libVLC reports 0 % before the input has even opened
       progress();
-      if (event.buffering < 100.0f) report(PlayerState::Buffering, int(event.buffering));
-      else report(PlayerState::Playing);
+      if (event.buffering < 100.0f) {
+        report(PlayerState::Buffering, int(event.buffering));
+      } else {
+        applyVolume();
+        report(PlayerState::Playing);
+      }
       break;
     case libvlc_MediaPlayerPlaying:
       started_ = true;
+      applyVolume();
       if (paused_ || status_.state == PlayerState::Paused) {
         paused_ = false;
         progress();
@@ -177,8 +188,11 @@ void VlcEngine::handle(const Event& event) {
       report(reason);
       break;
     }
-    case libvlc_MediaPlayerVout:
     case libvlc_MediaPlayerESAdded:
+      applyVolume();
+      readVideoFormat();
+      break;
+    case libvlc_MediaPlayerVout:
       readVideoFormat();
       break;
     case libvlc_MediaMetaChanged:

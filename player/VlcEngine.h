@@ -61,6 +61,7 @@ class VlcEngine : public QObject {
   void readVideoFormat();
   void readTitle();
   void report(PlayerState state, int percent = 0);
+  void applyVolume();
   void progress();  // data arrived: restart the watchdog
   void watchdogExpired();
 
@@ -72,6 +73,7 @@ class VlcEngine : public QObject {
   VlcFailureLog failureLog_;
   QString url_;
   int depth_ = 0;
+  int volume_ = 50;
   bool active_ = false;     // a stream is open: not stopped, ended or failed
   bool paused_ = false;
   bool started_ = false;    // the input has opened and is reading

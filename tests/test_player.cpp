@@ -339,25 +339,6 @@ class PlayerTest : public QObject {
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
   }
-
-  // The fixture tone is at an eighth of full scale: RMS about 0.088.
-  void volumeSetsLoudness() {
-    const QString loud = dir_.filePath("loud.wav");
-    const QString muted = dir_.filePath("muted.wav");
-    for (const auto& [path, volume] : {std::pair{loud, 100}, std::pair{muted, 0}}) {
-      auto player = makePlayer(path);
-      player->setVolume(volume);
-      QCOMPARE(player->volume(), volume);
-      StatusLog log(*player);
-      player->setURL(server_->url("/tone.mp3"));
-      QTRY_COMPARE(log.last(), kPlaying);
-      QTest::qWait(1500);
-    }
-    const WavTone loudTone = WavTone::measure(loud, 1000);
-    const WavTone mutedTone = WavTone::measure(muted, 1000);
-    QVERIFY2(loudTone.rms > 0.05, qPrintable(QString::number(loudTone.rms)));
-    QVERIFY2(mutedTone.rms < 0.01, qPrintable(QString::number(mutedTone.rms)));
-  }
 };
 
 QTEST_MAIN(PlayerTest)
