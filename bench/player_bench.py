@@ -3,7 +3,8 @@
 one local live MP3 stream (the test stream server), plus the network-caching
 trade-off on a jittery stream.
 
-Usage: bench/player_bench.py [build-dir]   (default: build-release, built here)
+Usage: bench/player_bench.py [build-dir]   (default: build-release, configured as
+Release when it does not exist yet; an existing build folder keeps its build type)
 
 First audio is the time until decoded audio reaches a file: libVLC's "afile" output
 for the player and cvlc, SDL's "disk" audio driver for ffplay. For our player it is
@@ -16,7 +17,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-release")
+BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build-release")
 RUNS = 3
 CPU_SECONDS = 30
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -24,8 +25,9 @@ NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 
 
 def build():
-    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
-                   check=True, stdout=subprocess.DEVNULL)
+    if not os.path.exists(os.path.join(BUILD, "build.ninja")):
+        subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
+                       check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["ninja", "-C", BUILD, "-j2", "kvelora", "bench_first_audio"], check=True,
                    stdout=subprocess.DEVNULL)
 
