@@ -6,15 +6,21 @@
 
 namespace fonts {
 
+// Liberation Sans runs a little wider than the design's fonts; narrowed to 95 %
+// every caption fits the box the design gives it.
+constexpr int kStretch = 95;
+
 QFont msSansSerif8() {
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPixelSize(11);
+  font.setStretch(kStretch);
   return font;
 }
 
 QFont arial(int points, bool bold) {
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPixelSize((points * 96 + 36) / 72);  // points at 96 dots per inch, rounded
+  font.setStretch(kStretch);
   font.setBold(bold);
   return font;
 }

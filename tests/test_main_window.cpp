@@ -83,14 +83,10 @@ class MainWindowTest : public QObject {
     QVERIFY2(widget, qPrintable(name));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(QString(widget->metaObject()->className()), kind);
-    // Labels size themselves to their text: the design size is where they start,
-    // and the text must fit without spilling over its neighbours.
-    if (kind == "QLabel" && !text.isEmpty()) {
-      QCOMPARE(widget->pos(), geometry.topLeft());
-      QCOMPARE(widget->height(), geometry.height());
-      QVERIFY(widget->width() >= widget->sizeHint().width());
-    } else {
-      QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->geometry(), geometry);
+    // Every caption fits its box at the design size.
+    if (!text.isEmpty() && (kind == "QLabel" || kind == "TImage")) {
+      QVERIFY2(widget->sizeHint().width() <= geometry.width(), qPrintable(QString::number(widget->sizeHint().width())));
     }
     if (auto* groupBox = qobject_cast<QGroupBox*>(widget)) QCOMPARE(groupBox->title(), text);
     if (auto* labelWidget = qobject_cast<QLabel*>(widget); labelWidget && !text.isEmpty()) {
