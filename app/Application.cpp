@@ -1,13 +1,13 @@
 #include "app/Application.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "app/WindowSet.h"
+#include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 
 namespace {
@@ -27,7 +27,7 @@ int runKvelora(int argc, char** argv) {
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kvelora"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kvelora.svg")));
+  QApplication::setWindowIcon(programIcon());
   // The main window ends the program; secondary windows closing never does.
   QApplication::setQuitOnLastWindowClosed(false);
 
