@@ -178,11 +178,11 @@ class TrayTest : public QObject {
       for (const QSize& size : sizes) {
         const QImage image = icon.pixmap(size).toImage();
         QCOMPARE(image.size(), size);
-        // A ball: transparent in the corner, opaque and blue at the centre.
+        // A ball: transparent in the corner, opaque and blue below the loudspeaker.
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
-        const QColor centre = image.pixelColor(size.width() * 45 / 100, size.height() * 45 / 100);
-        QCOMPARE(centre.alpha(), 255);
-        QVERIFY2(centre.blue() > centre.red(), qPrintable(QStringLiteral("%1 px").arg(size.width())));
+        const QColor ball = image.pixelColor(size.width() * 30 / 100, size.height() * 72 / 100);
+        QCOMPARE(ball.alpha(), 255);
+        QVERIFY2(ball.blue() > 150 && ball.blue() > ball.red() + 60, qPrintable(QStringLiteral("%1 px").arg(size.width())));
       }
     }
   }
