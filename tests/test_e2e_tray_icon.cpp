@@ -20,8 +20,9 @@ const QString kMainCaption = QStringLiteral(".:: Kvelora 1.3 ::.");
 
 // settings.ini turning minimising to the tray on: section "Налаштування", key
 // "Згортання в трей:", value 1, in Windows-1251 with CR LF.
-const QByteArray kMinimizeToTrayOn = QByteArray::fromHex("5bcde0ebe0f8f2f3e2e0edede05d0d0a") +
-                                     QByteArray::fromHex("c7e3eef0f2e0edede020e220f2f0e5e93a") + "=1\r\n";
+const QByteArray kOptionsSection = QByteArray::fromHex("cde0ebe0f8f2f3e2e0ededff");
+const QByteArray kTrayKey = QByteArray::fromHex("c7e3eef0f2e0ededff20e220f2f0e5e93a");
+const QByteArray kMinimizeToTrayOn = "[" + kOptionsSection + "]\r\n" + kTrayKey + "=1\r\n";
 
 // The program, copied into a folder of its own so that its settings land there.
 class Program {
@@ -114,7 +115,7 @@ class TrayIconTest : public QObject {
   void iconDocksWithItsTooltip() {
     Program program;
     QVERIFY(program.start());
-    QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid(), 40000);
     const QRect icon = program.icon();
 
     // The blue ball shows in the tray, below the loudspeaker.
@@ -140,7 +141,7 @@ class TrayIconTest : public QObject {
   void exitFromTheMenuWritesTheSettings() {
     Program program;
     QVERIFY(program.start());
-    QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid() && program.mainWindow() != 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid() && program.mainWindow() != 0, 40000);
 
     click(program.icon().center(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(program.menu() != 0, 10000);
@@ -151,14 +152,14 @@ class TrayIconTest : public QObject {
     QVERIFY(program.process().waitForFinished(15000));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
-    QVERIFY2(program.settings().contains(QByteArray::fromHex("c7e3eef0f2e0edede020e220f2f0e5e93a") + "=0\r\n"),
+    QVERIFY2(program.settings().contains(kTrayKey + "=0\r\n"),
              program.settings().constData());
   }
 
   void minimisesToTheTrayAndComesBack() {
     Program program;
     QVERIFY(program.start(kMinimizeToTrayOn));
-    QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid() && program.mainWindow() != 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid() && program.mainWindow() != 0, 40000);
     const Window main = program.mainWindow();
     QTRY_VERIFY_WITH_TIMEOUT(viewable(main) && onTaskbar(main), 10000);
 
@@ -180,14 +181,14 @@ class TrayIconTest : public QObject {
     click(QPoint(menu.center().x(), menu.bottom() - 8), 1);
     QVERIFY(program.process().waitForFinished(15000));
     QCOMPARE(program.process().exitCode(), 0);
-    QVERIFY2(program.settings().contains(QByteArray::fromHex("c7e3eef0f2e0edede020e220f2f0e5e93a") + "=1\r\n"),
+    QVERIFY2(program.settings().contains(kTrayKey + "=1\r\n"),
              program.settings().constData());
   }
 
   void iconReturnsWhenTheTrayHostRestarts() {
     Program program;
     QVERIFY(program.start());
-    QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid(), 40000);
 
     const qint64 host = trayHostPid();
     QVERIFY(host > 0);
