@@ -1,55 +1,30 @@
-// Minimising the main window under a real window manager with a tray host: with
-// the option on it goes to the tray, without its taskbar entry; with it off it goes
-// to the taskbar. "Показати" and a double click on the icon bring it back in front.
+// The main window and the tray icon under a real window manager with a tray host.
+// Minimising with the option on sends the window to the tray, without its taskbar
+// entry; with it off, to the taskbar. "Показати" and a double click on the icon
+// bring it back in front. A right click brings the program to the front first.
 #include <QtTest>
 
 #include <QAction>
+#include <QMenu>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QWindow>
 
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 
+using namespace xdesktop;
+
 namespace {
 
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(10000)) return {};
-  return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
+Window mainWindowId() { return Form1->windowHandle()->winId(); }
 
-WId mainWindowId() { return Form1->windowHandle()->winId(); }
-
-// The windows the window manager lists as the desktop's tasks (the taskbar's entries).
-bool onTaskbar(WId window) {
-  const QString list = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST"});
-  return list.contains(QStringLiteral("0x%1").arg(window, 0, 16));
-}
-
-WId activeWindow() {
-  const QString line = run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"});
-  return line.section(QLatin1Char('#'), 1).trimmed().section(QLatin1Char(','), 0, 0).toULongLong(nullptr, 16);
-}
-
-// The state the window manager gives the window: Normal, Iconic or withdrawn.
-QString wmState(WId window) {
-  const QString text = run(QStringLiteral("xprop"), {"-id", QString::number(window), "WM_STATE"});
-  const qsizetype at = text.indexOf(QStringLiteral("window state: "));
-  return at < 0 ? QStringLiteral("withdrawn") : text.mid(at + 14).section(QLatin1Char('\n'), 0, 0).trimmed();
-}
-
-bool mapped(WId window) {
-  return run(QStringLiteral("xwininfo"), {"-id", QString::number(window)}).contains(QStringLiteral("IsViewable"));
-}
-
-// The icon's window inside the tray host, as its absolute centre.
+// The centre of this program's icon in the tray host, as X shows it.
 QPoint trayIconCentre() {
-  QSystemTrayIcon* icon = Form1->CoolTrayIcon1->findChild<QSystemTrayIcon*>();
-  const QRect geometry = icon ? icon->geometry() : QRect();
-  return geometry.isValid() ? geometry.center() : QPoint();
+  const QRect icon = trayIcon(QCoreApplication::applicationName());
+  return icon.isValid() ? icon.center() : QPoint();
 }
 
 void minimise(const QString& route) {
@@ -61,13 +36,12 @@ void minimise(const QString& route) {
 }
 
 void bringBack(const QString& how) {
-  if (how == QLatin1String("Показати")) {
+  if (how == QStringLiteral("Показати")) {
     Form1->N9->trigger();
   } else {
     const QPoint centre = trayIconCentre();
     QVERIFY(!centre.isNull());
-    run(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click",
-                                    "--repeat", "2", "--delay", "80", "1"});
+    click(centre, 1, 2);
   }
 }
 
@@ -86,15 +60,18 @@ class MinimizeToTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(onTaskbar(mainWindowId()), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!trayIconCentre().isNull(), 5000);
   }
-  void cleanup() { harness_.reset(); }
+  void cleanup() {
+    harness_.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(trayIconCentre().isNull(), 5000);
+  }
 
   void minimiseAndBringBack_data() {
     QTest::addColumn<bool>("option");
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("back");
-    QTest::newRow("on, title bar, double click") << true << "window manager" << "double click";
-    QTest::newRow("on, program, Показати") << true << "program" << "Показати";
-    QTest::newRow("off, title bar, Показати") << false << "window manager" << "Показати";
+    QTest::newRow("on, window manager, double click") << true << "window manager" << "double click";
+    QTest::newRow("on, window manager, Показати") << true << "window manager" << "Показати";
+    QTest::newRow("off, window manager, Показати") << false << "window manager" << "Показати";
     QTest::newRow("off, program, double click") << false << "program" << "double click";
   }
   void minimiseAndBringBack() {
@@ -102,7 +79,7 @@ class MinimizeToTrayTest : public QObject {
     QFETCH(QString, route);
     QFETCH(QString, back);
     Form1->CoolTrayIcon1->setMinimizeToTray(option);
-    const WId id = mainWindowId();
+    const Window id = mainWindowId();
 
     minimise(route);
     if (option) {
@@ -117,16 +94,53 @@ class MinimizeToTrayTest : public QObject {
       QVERIFY(Form1->isVisible());
       QVERIFY(onTaskbar(id));
     }
-    QVERIFY(!mapped(id));
+    QVERIFY(!viewable(id));
     QVERIFY(Form1->CoolTrayIcon1->IconVisible());
 
     bringBack(back);
-    QTRY_VERIFY_WITH_TIMEOUT(mapped(mainWindowId()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewable(mainWindowId()), 5000);
     QVERIFY(Form1->isVisible());
     QVERIFY(!Form1->isMinimized());
     QTRY_VERIFY_WITH_TIMEOUT(onTaskbar(mainWindowId()), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), mainWindowId(), 5000);
     QVERIFY(harness_->errors.isEmpty());
+  }
+
+  void rightClickBringsTheProgramToTheFront() {
+    // Another program's window is in front.
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {"-name", "other", "-geometry", "+420+130", "another program"});
+    QVERIFY(other.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != mainWindowId() && activeWindow() != 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeWindow(), 5000);
+
+    const QPoint centre = trayIconCentre();
+    click(centre, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->trayp->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), mainWindowId(), 5000);
+    QVERIFY(Form1->trayp->isVisible());
+    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->trayp->isVisible(), 5000);
+    other.kill();
+    other.waitForFinished();
+  }
+
+  void rightClickLeavesAWindowInTheTrayHidden() {
+    Form1->CoolTrayIcon1->setMinimizeToTray(true);
+    minimise(QStringLiteral("window manager"));
+    QTRY_COMPARE_WITH_TIMEOUT(wmState(mainWindowId()), QStringLiteral("withdrawn"), 5000);
+
+    const QPoint centre = trayIconCentre();
+    // Two presses of one button at one spot within the double-click interval make
+    // a double click, even on two icons one after the other.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    click(centre, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->trayp->isVisible(), 5000);
+    QTest::qWait(300);
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(!viewable(mainWindowId()));
+    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->trayp->isVisible(), 5000);
   }
 
  private:
