@@ -1,7 +1,8 @@
 // The main window and the tray icon under a real window manager with a tray host.
 // Minimising with the option on sends the window to the tray, without its taskbar
 // entry; with it off, to the taskbar. "Показати" and a double click on the icon
-// bring it back in front. A right click brings the program to the front first.
+// bring it back in front. A right click brings the program to the front first. A
+// window in the tray comes back when the tray goes away.
 #include <QtTest>
 
 #include <QAction>
@@ -141,6 +142,21 @@ class MinimizeToTrayTest : public QObject {
     QVERIFY(!viewable(mainWindowId()));
     run(QStringLiteral("xdotool"), {"key", "Escape"});
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->trayp->isVisible(), 5000);
+  }
+
+  void windowComesBackWhenTheTrayGoes() {
+    Form1->CoolTrayIcon1->setMinimizeToTray(true);
+    minimise(QStringLiteral("window manager"));
+    QTRY_COMPARE_WITH_TIMEOUT(wmState(mainWindowId()), QStringLiteral("withdrawn"), 5000);
+
+    QVERIFY(stopTrayHost());
+    QTRY_VERIFY_WITH_TIMEOUT(viewable(mainWindowId()) && onTaskbar(mainWindowId()), 10000);
+    QVERIFY(Form1->isVisible());
+
+    // With the tray back, the icon docks again and the window stays.
+    QVERIFY(startTrayHost());
+    QTRY_VERIFY_WITH_TIMEOUT(!trayIconCentre().isNull(), 15000);
+    QVERIFY(Form1->isVisible());
   }
 
  private:

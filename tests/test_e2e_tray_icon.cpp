@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 
-#include <csignal>
-
 #include "support/XDesktop.h"
 
 using namespace xdesktop;
@@ -190,19 +188,11 @@ class TrayIconTest : public QObject {
     QVERIFY(program.start());
     QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid(), 40000);
 
-    const qint64 host = trayHostPid();
-    QVERIFY(host > 0);
-    QCOMPARE(::kill(pid_t(host), SIGTERM), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(trayHostPid(), 0, 10000);
+    QVERIFY(stopTrayHost());
     QVERIFY(!program.icon().isValid());
 
     // The new tray host outlives this test, as the first one would have.
-    QProcess trayer;
-    trayer.setProgram(QStringLiteral("trayer"));
-    trayer.setArguments({"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
-    trayer.setStandardOutputFile(QProcess::nullDevice());
-    trayer.setStandardErrorFile(QProcess::nullDevice());
-    QVERIFY(trayer.startDetached());
+    QVERIFY(startTrayHost());
     QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid(), 15000);
     QCOMPARE(program.process().state(), QProcess::Running);
   }

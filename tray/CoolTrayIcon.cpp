@@ -11,8 +11,13 @@
 #include "tray/ProgramIcon.h"
 
 TCoolTrayIcon::TCoolTrayIcon(QWidget* window)
-    : QObject(window), window_(window), icon_(new QSystemTrayIcon(programIcon(), this)) {
+    : QObject(window),
+      window_(window),
+      icon_(new QSystemTrayIcon(programIcon(), this)),
+      trayWatch_(new QTimer(this)) {
   icon_->setObjectName(QStringLiteral("CoolTrayIcon1"));
+  trayWatch_->setInterval(1000);
+  connect(trayWatch_, &QTimer::timeout, this, &TCoolTrayIcon::checkTrayStillThere);
   setHint(QStringLiteral(".::Kvelora::."));
   connect(icon_, &QSystemTrayIcon::activated, this, &TCoolTrayIcon::activated);
   if (window_) window_->installEventFilter(this);
@@ -68,6 +73,19 @@ void TCoolTrayIcon::hideInTray() {
   if (!window_ || !window_->isMinimized()) return;
   window_->hide();
   icon_->show();
+  trayWatch_->start();
+}
+
+void TCoolTrayIcon::checkTrayStillThere() {
+  if (!window_ || window_->isVisible()) {
+    trayWatch_->stop();
+  } else if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // The desktop's tray went away with the window in it: bring the window back
+    // rather than leave the program unreachable.
+    trayWatch_->stop();
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+  }
 }
 
 bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {

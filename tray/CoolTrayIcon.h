@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 
 class QMenu;
+class QTimer;
 class QWidget;
 
 class TCoolTrayIcon : public QObject {
@@ -46,9 +47,11 @@ class TCoolTrayIcon : public QObject {
   void activated(QSystemTrayIcon::ActivationReason reason);
   void popUpMenu();
   void hideInTray();
+  void checkTrayStillThere();
 
   QPointer<QWidget> window_;
   QSystemTrayIcon* icon_;
+  QTimer* trayWatch_;  // runs while the window is hidden in the tray
   QPointer<QMenu> menu_;
   QString hint_;
   bool minimizeToTray_ = false;

@@ -1,7 +1,11 @@
 #include "support/XDesktop.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
 
 namespace xdesktop {
 
@@ -83,6 +87,24 @@ QRect trayIcon(const QString& windowClass) {
 
 qint64 trayHostPid() {
   return run(QStringLiteral("xdotool"), {"search", "--class", "trayer", "getwindowpid", "%1"}).trimmed().toLongLong();
+}
+
+bool stopTrayHost() {
+  const qint64 host = trayHostPid();
+  if (host <= 0 || ::kill(pid_t(host), SIGTERM) != 0) return false;
+  for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
+    if (trayHostPid() == 0) return true;
+  }
+  return false;
+}
+
+bool startTrayHost() {
+  QProcess trayer;
+  trayer.setProgram(QStringLiteral("trayer"));
+  trayer.setArguments({"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+  trayer.setStandardOutputFile(QProcess::nullDevice());
+  trayer.setStandardErrorFile(QProcess::nullDevice());
+  return trayer.startDetached();
 }
 
 void moveMouse(QPoint to) {

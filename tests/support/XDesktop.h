@@ -29,6 +29,10 @@ Window activeWindow();
 QRect trayIcon(const QString& windowClass);
 // The process id of the running tray host, 0 when there is none.
 qint64 trayHostPid();
+// Ends the running tray host; true once it is gone.
+bool stopTrayHost();
+// Starts a tray host (trayer, as the test display has it) that outlives the test.
+bool startTrayHost();
 
 void moveMouse(QPoint to);
 void click(QPoint at, int button, int times = 1);
