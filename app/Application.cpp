@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QIcon>
 
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "app/WindowSet.h"
 #include "platform/Lifecycle.h"
+#include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 
 namespace {
@@ -44,7 +44,7 @@ int runKvelora(int argc, char** argv) {
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kvelora"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kvelora.svg")));
+  QApplication::setWindowIcon(programIcon());
   // The main window ends the program; secondary windows closing never does.
   QApplication::setQuitOnLastWindowClosed(false);
 

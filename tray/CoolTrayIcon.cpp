@@ -1,29 +1,40 @@
 #include "tray/CoolTrayIcon.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMenu>
-#include <QSystemTrayIcon>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QWidget>
 
-TCoolTrayIcon::TCoolTrayIcon(QWidget* window) : QObject(window), window_(window), icon_(new QSystemTrayIcon(this)) {
+#include "tray/ProgramIcon.h"
+
+TCoolTrayIcon::TCoolTrayIcon(QWidget* window)
+    : QObject(window),
+      window_(window),
+      icon_(new QSystemTrayIcon(programIcon(), this)),
+      trayWatch_(new QTimer(this)) {
+  icon_->setObjectName(QStringLiteral("CoolTrayIcon1"));
+  trayWatch_->setInterval(1000);
+  connect(trayWatch_, &QTimer::timeout, this, &TCoolTrayIcon::checkTrayStillThere);
   setHint(QStringLiteral(".::Kvelora::."));
-  connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) Q_EMIT OnDblClick();
-  });
+  connect(icon_, &QSystemTrayIcon::activated, this, &TCoolTrayIcon::activated);
   if (window_) window_->installEventFilter(this);
+  // Qt docks the icon again by itself whenever the desktop's tray host appears anew.
   icon_->show();
 }
 
 TCoolTrayIcon::~TCoolTrayIcon() { icon_->hide(); }
 
 QString TCoolTrayIcon::visibleHint(const QString& hint) {
-  // Count characters as the user sees them, so a surrogate pair is never split.
-  qsizetype end = 0;
-  for (int seen = 0; end < hint.size() && seen < kHintLimit; ++seen) {
-    end += (hint.at(end).isHighSurrogate() && end + 1 < hint.size() && hint.at(end + 1).isLowSurrogate()) ? 2 : 1;
+  // A user-visible character is a grapheme cluster: a surrogate pair, or a letter
+  // with its combining marks, counts as one.
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, hint);
+  for (int seen = 0; seen < kHintLimit; ++seen) {
+    if (characters.toNextBoundary() < 0) return hint;
   }
-  return hint.left(end);
+  return hint.left(characters.position());
 }
 
 void TCoolTrayIcon::setHint(const QString& hint) {
@@ -31,23 +42,58 @@ void TCoolTrayIcon::setHint(const QString& hint) {
   icon_->setToolTip(visibleHint(hint));
 }
 
-void TCoolTrayIcon::setPopupMenu(QMenu* menu) {
-  menu_ = menu;
-  icon_->setContextMenu(menu);
-}
+QMenu* TCoolTrayIcon::PopupMenu() const { return menu_; }
+
+void TCoolTrayIcon::setPopupMenu(QMenu* menu) { menu_ = menu; }
+
+QIcon TCoolTrayIcon::Icon() const { return icon_->icon(); }
 
 void TCoolTrayIcon::setIcon(const QIcon& icon) { icon_->setIcon(icon); }
 
 bool TCoolTrayIcon::IconVisible() const { return icon_->isVisible(); }
+
+void TCoolTrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {
+  // A single left click, the middle button and the release do nothing.
+  if (reason == QSystemTrayIcon::Context) popUpMenu();
+  if (reason == QSystemTrayIcon::DoubleClick) Q_EMIT OnDblClick();
+}
+
+void TCoolTrayIcon::popUpMenu() {
+  if (!menu_) return;
+  // Bring the program to the front first, so the menu acts as the program's own;
+  // a main window hidden in the tray or minimised stays where it is.
+  if (!QApplication::activeWindow() && window_ && window_->isVisible() && !window_->isMinimized()) {
+    window_->raise();
+    window_->activateWindow();
+  }
+  menu_->popup(QCursor::pos());
+}
+
+void TCoolTrayIcon::hideInTray() {
+  if (!window_ || !window_->isMinimized()) return;
+  window_->hide();
+  icon_->show();
+  trayWatch_->start();
+}
+
+void TCoolTrayIcon::checkTrayStillThere() {
+  if (!window_ || window_->isVisible()) {
+    trayWatch_->stop();
+  } else if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // The desktop's tray went away with the window in it: bring the window back
+    // rather than leave the program unreachable.
+    trayWatch_->stop();
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+  }
+}
 
 bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
   // Minimising while the option is on hides the window and its taskbar entry. With
   // no tray to come back from, minimising stays ordinary so the window is never lost.
   if (watched == window_ && event->type() == QEvent::WindowStateChange && minimizeToTray_ &&
       window_->isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) {
-    QTimer::singleShot(0, window_, [w = window_] {
-      if (w && w->isMinimized()) w->hide();
-    });
+    QTimer::singleShot(0, this, &TCoolTrayIcon::hideInTray);
   }
   return QObject::eventFilter(watched, event);
 }

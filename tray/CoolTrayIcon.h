@@ -5,9 +5,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QSystemTrayIcon>
 
 class QMenu;
-class QSystemTrayIcon;
+class QTimer;
 class QWidget;
 
 class TCoolTrayIcon : public QObject {
@@ -15,19 +16,24 @@ class TCoolTrayIcon : public QObject {
  public:
   static constexpr int kHintLimit = 127;  // characters that reach the desktop
 
-  // `window` is the main window that minimising hides.
+  // `window` is the main window that minimising hides. The icon shows the
+  // program's icon and stays in the tray until the component is destroyed.
   explicit TCoolTrayIcon(QWidget* window);
   ~TCoolTrayIcon() override;
 
   QString Hint() const { return hint_; }
+  // Replaces the tooltip at once; an empty hint gives no tooltip.
   void setHint(const QString& hint);
-  // The text that reaches the desktop: the hint cut after its 127th character.
+  // The text that reaches the desktop: the hint cut after its 127th character as
+  // the user counts them, never inside one.
   static QString visibleHint(const QString& hint);
 
   bool MinimizeToTray() const { return minimizeToTray_; }
   void setMinimizeToTray(bool on) { minimizeToTray_ = on; }
 
+  QMenu* PopupMenu() const;
   void setPopupMenu(QMenu* menu);
+  QIcon Icon() const;
   void setIcon(const QIcon& icon);
   bool IconVisible() const;
 
@@ -38,9 +44,15 @@ class TCoolTrayIcon : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void activated(QSystemTrayIcon::ActivationReason reason);
+  void popUpMenu();
+  void hideInTray();
+  void checkTrayStillThere();
+
   QPointer<QWidget> window_;
   QSystemTrayIcon* icon_;
-  QMenu* menu_ = nullptr;
+  QTimer* trayWatch_;  // runs while the window is hidden in the tray
+  QPointer<QMenu> menu_;
   QString hint_;
   bool minimizeToTray_ = false;
 };

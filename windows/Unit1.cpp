@@ -22,6 +22,7 @@
 #include "player/MediaPlayer.h"
 #include "settings/SkinManager.h"
 #include "tray/CoolTrayIcon.h"
+#include "tray/ProgramIcon.h"
 
 TForm1* Form1 = nullptr;
 
@@ -91,9 +92,8 @@ TForm1::TForm1() : Form(kDesign), catalogue_(*services().catalogue) {
   buildAdvertFrame();
 
   CoolTrayIcon1 = new TCoolTrayIcon(this);
-  CoolTrayIcon1->setIcon(QIcon(QStringLiteral(":/icons/kvelora.svg")));
   CoolTrayIcon1->setPopupMenu(trayp);
-  setWindowIcon(QIcon(QStringLiteral(":/icons/kvelora.svg")));
+  setWindowIcon(programIcon());
 
   Timer1 = new QTimer(this);
   // One pixel per tick at 16 ms keeps the ticker at about 62 pixels a second.

@@ -1,0 +1,119 @@
+#include "support/XDesktop.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+
+namespace xdesktop {
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(10000)) {
+    process.kill();
+    process.waitForFinished();
+    return {};
+  }
+  return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QList<Window> visibleWindowsOf(qint64 pid) {
+  QList<Window> windows;
+  const QStringList lines = run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid)})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (const QString& line : lines) windows.append(line.trimmed().toULong());
+  return windows;
+}
+
+QRect geometry(Window window) {
+  const QString info = run(QStringLiteral("xwininfo"), {"-id", QString::number(window)});
+  auto number = [&info](const QString& label) {
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
+    return pattern.match(info).captured(1).toInt();
+  };
+  return {number(QStringLiteral("Absolute upper-left X")), number(QStringLiteral("Absolute upper-left Y")),
+          number(QStringLiteral("Width")), number(QStringLiteral("Height"))};
+}
+
+bool viewable(Window window) {
+  return run(QStringLiteral("xwininfo"), {"-id", QString::number(window)}).contains(QStringLiteral("IsViewable"));
+}
+
+QString wmState(Window window) {
+  const QString text = run(QStringLiteral("xprop"), {"-id", QString::number(window), "WM_STATE"});
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("window state: (\\w+)")).match(text);
+  return match.hasMatch() ? match.captured(1) : QStringLiteral("withdrawn");
+}
+
+bool onTaskbar(Window window) {
+  const QString list = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST"});
+  return list.contains(QRegularExpression(QStringLiteral("0x0*%1\\b").arg(window, 0, 16)));
+}
+
+Window activeWindow() {
+  const QString line = run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"});
+  return line.section(QLatin1Char('#'), 1).trimmed().section(QLatin1Char(','), 0, 0).toULong(nullptr, 16);
+}
+
+QRect trayIcon(const QString& windowClass) {
+  // In the window tree, the icon is a window of the program's class somewhere
+  // below the tray host's panel, the lines indented deeper than the panel's.
+  const QStringList lines = run(QStringLiteral("xwininfo"), {"-root", "-tree"}).split(QLatin1Char('\n'));
+  const QRegularExpression size(QStringLiteral("(\\d+)x(\\d+)[+-]+\\d+[+-]+\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
+  const QString classText = QStringLiteral("(\"%1\" ").arg(windowClass);
+  qsizetype panelIndent = -1;
+  for (const QString& line : lines) {
+    const qsizetype indent = line.size() - line.trimmed().size();
+    if (line.contains(QStringLiteral("(\"panel\" \"trayer\")"))) {
+      panelIndent = indent;
+      continue;
+    }
+    if (panelIndent < 0) continue;
+    if (indent <= panelIndent) {
+      panelIndent = -1;
+      continue;
+    }
+    if (!line.contains(classText)) continue;
+    const QRegularExpressionMatch match = size.match(line);
+    if (match.hasMatch()) {
+      return {match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(), match.captured(2).toInt()};
+    }
+  }
+  return {};
+}
+
+qint64 trayHostPid() {
+  return run(QStringLiteral("xdotool"), {"search", "--class", "trayer", "getwindowpid", "%1"}).trimmed().toLongLong();
+}
+
+bool stopTrayHost() {
+  const qint64 host = trayHostPid();
+  if (host <= 0 || ::kill(pid_t(host), SIGTERM) != 0) return false;
+  for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
+    if (trayHostPid() == 0) return true;
+  }
+  return false;
+}
+
+bool startTrayHost() {
+  QProcess trayer;
+  trayer.setProgram(QStringLiteral("trayer"));
+  trayer.setArguments({"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+  trayer.setStandardOutputFile(QProcess::nullDevice());
+  trayer.setStandardErrorFile(QProcess::nullDevice());
+  return trayer.startDetached();
+}
+
+void moveMouse(QPoint to) {
+  run(QStringLiteral("xdotool"), {"mousemove", QString::number(to.x()), QString::number(to.y())});
+}
+
+void click(QPoint at, int button, int times) {
+  run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+                                  QString::number(times), "--delay", "80", QString::number(button)});
+}
+
+}  // namespace xdesktop

@@ -1,0 +1,40 @@
+#pragma once
+// What the X desktop shows, read with the standard X tools (xprop, xwininfo,
+// xdotool) for end-to-end tests under Xvfb, a window manager and a tray host.
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace xdesktop {
+
+using Window = unsigned long;
+
+// Runs an X tool and returns what it printed; empty when it failed or hung.
+QString run(const QString& program, const QStringList& arguments);
+
+// The mapped windows of a process, as xdotool finds them.
+QList<Window> visibleWindowsOf(qint64 pid);
+// The window's outer rectangle on the screen.
+QRect geometry(Window window);
+bool viewable(Window window);
+// "Normal", "Iconic", or "withdrawn" when the window manager does not hold the window.
+QString wmState(Window window);
+// Whether the window manager lists the window as one of the desktop's tasks.
+bool onTaskbar(Window window);
+Window activeWindow();
+
+// Where the tray host shows the icon of the program with this WM_CLASS; null when
+// no such icon is docked.
+QRect trayIcon(const QString& windowClass);
+// The process id of the running tray host, 0 when there is none.
+qint64 trayHostPid();
+// Ends the running tray host; true once it is gone.
+bool stopTrayHost();
+// Starts a tray host (trayer, as the test display has it) that outlives the test.
+bool startTrayHost();
+
+void moveMouse(QPoint to);
+void click(QPoint at, int button, int times = 1);
+
+}  // namespace xdesktop
