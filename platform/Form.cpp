@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Error.h"
+#include "platform/ScreenSnap.h"
 
 Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(this)), client_(new QWidget(this)) {
   Qt::WindowFlags flags = (design.frame == Frame::Dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
@@ -27,7 +28,10 @@ Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(thi
     client_->setAutoFillBackground(true);
   }
   move(design.position);
+  new ScreenSnap(this, [this] { return snapDistance(); });  // owned by the window
 }
+
+int Form::snapDistance() const { return ScreenSnap::kFrameDistance; }
 
 void Form::setMenuBar(QMenuBar* bar) { layout_->setMenuBar(bar); }
 
