@@ -9,7 +9,12 @@
 #include <cstdlib>
 
 ScreenSnap::ScreenSnap(QWidget* window, std::function<int()> distance)
-    : QObject(window), window_(window), distance_(std::move(distance)) {
+    : QObject(window), window_(window), distance_(std::move(distance)), settle_(new QTimer(this)) {
+  // While the window system maps or re-frames a window it reports passing places
+  // (the corner of the screen, for one); only a place the window keeps counts.
+  settle_->setSingleShot(true);
+  settle_->setInterval(kSettleMs);
+  connect(settle_, &QTimer::timeout, this, &ScreenSnap::snap);
   window_->installEventFilter(this);
 }
 
@@ -34,16 +39,11 @@ QPoint ScreenSnap::snapped(const QRect& frame, const QRect& workArea, int distan
 }
 
 bool ScreenSnap::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::Move && window_->isVisible() && !pending_) {
-    // Moving the window from inside its own move event would nest; do it just after.
-    pending_ = true;
-    QTimer::singleShot(0, this, [this] { snap(); });
-  }
+  if (watched == window_ && event->type() == QEvent::Move && window_->isVisible()) settle_->start();
   return QObject::eventFilter(watched, event);
 }
 
 void ScreenSnap::snap() {
-  pending_ = false;
   if (!window_->isVisible() || window_->isFullScreen() || window_->isMaximized()) return;
   const QRect frame = window_->frameGeometry();
   QScreen* screen = QGuiApplication::screenAt(frame.center());

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWidget;
 
 class ScreenSnap : public QObject {
@@ -15,6 +16,8 @@ class ScreenSnap : public QObject {
  public:
   // The distance at which every window's frame snaps.
   static constexpr int kFrameDistance = 10;
+  // How long a window must stay at a place before it snaps from there.
+  static constexpr int kSettleMs = 80;
 
   // Watches `window`'s moves; `distance` is asked at each move.
   ScreenSnap(QWidget* window, std::function<int()> distance);
@@ -31,5 +34,5 @@ class ScreenSnap : public QObject {
 
   QWidget* window_;
   std::function<int()> distance_;
-  bool pending_ = false;
+  QTimer* settle_;
 };

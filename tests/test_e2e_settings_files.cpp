@@ -37,13 +37,19 @@ QString xdotool(const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// The first window whose title matches, waiting up to `ms`; empty when none came.
-QString waitForWindow(const QString& titlePattern, int ms) {
+// The first window of the process whose title matches, waiting up to `ms`; empty
+// when none came.
+QString waitForWindow(qint64 pid, const QString& titlePattern, int ms) {
+  // The title is matched here: xdotool's own matching does not know UTF-8.
+  const QRegularExpression title(titlePattern);
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < ms) {
-    const QString found = xdotool({"search", "--onlyvisible", "--name", titlePattern}).section(u'\n', 0, 0);
-    if (!found.isEmpty()) return found;
+    const QStringList windows =
+        xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "."}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& window : windows) {
+      if (title.match(xdotool({"getwindowname", window})).hasMatch()) return window;
+    }
     QTest::qWait(200);
   }
   return {};
@@ -89,11 +95,12 @@ class Program {
   }
   // Closes the main window with Alt+F4, as the window manager does.
   void closeMainWindow() {
-    const QString window = waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    const QString window = waitForWindow(process_.processId(), QStringLiteral("Kvelora 1.3"), 30000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
     pressOn(window, "alt+F4");
   }
+  qint64 pid() const { return process_.processId(); }
   bool waitForEnd(int ms) { return process_.waitForFinished(ms); }
   int exitCode() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
 
@@ -180,7 +187,7 @@ class SettingsFilesEndToEnd : public QObject {
     program.start(kind == "other user");
     program.closeMainWindow();
     // The error box comes up during the shutdown; once it is answered the program ends.
-    const QString box = waitForWindow(QStringLiteral("^Kvelora$"), 20000);
+    const QString box = waitForWindow(program.pid(), QStringLiteral("^Kvelora$"), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");
     pressOn(box, "Return");
     QVERIFY(program.waitForEnd(30000));
