@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QIcon>
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "app/WindowSet.h"
+#include "platform/Lifecycle.h"
 #include "windows/Unit1.h"
 
 namespace {
@@ -19,6 +21,21 @@ void allowWebEngineAsRoot() {
     std::fprintf(stderr, "kvelora: running as root, so the web view's sandbox is off\n");
   }
 }
+
+// Logs the moment the main window is first painted, for the start-up bench.
+class FirstPaintLog : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      qCInfo(lifecycle, "first paint at %lld ms", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -34,6 +51,8 @@ int runKvelora(int argc, char** argv) {
   int status = 0;
   {
     WindowSet windows;
+    FirstPaintLog firstPaint;
+    if (lifecycle().isInfoEnabled()) Form1->installEventFilter(&firstPaint);
     Form1->show();
     status = QApplication::exec();
   }

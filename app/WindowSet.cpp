@@ -1,32 +1,42 @@
 #include "app/WindowSet.h"
 
+#include "platform/Lifecycle.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
 
+namespace {
+template <typename T>
+void create(T*& form, const char* name) {
+  form = new T();
+  qCInfo(lifecycle, "%s created", name);
+}
+}  // namespace
+
 WindowSet::WindowSet() {
-  Form1 = new TForm1();
-  Form2 = new TForm2();
-  Form3 = new TForm3();
-  Form4 = new TForm4();
-  Form5 = new TForm5();
+  create(Form1, "Form1");
+  create(Form2, "Form2");
+  create(Form3, "Form3");
+  create(Form4, "Form4");
+  create(Form5, "Form5");
 }
 
 namespace {
 template <typename T>
-void destroy(T*& form) {
+void destroy(T*& form, const char* name) {
   form->hide();
   delete form;
   form = nullptr;
+  qCInfo(lifecycle, "%s destroyed", name);
 }
 }  // namespace
 
 WindowSet::~WindowSet() {
-  destroy(Form5);
-  destroy(Form4);
-  destroy(Form3);
-  destroy(Form2);
-  destroy(Form1);
+  destroy(Form5, "Form5");
+  destroy(Form4, "Form4");
+  destroy(Form3, "Form3");
+  destroy(Form2, "Form2");
+  destroy(Form1, "Form1");
 }

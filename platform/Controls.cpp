@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace fonts {
 
@@ -44,4 +45,19 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   QLabel::mouseReleaseEvent(event);
   if (click) Q_EMIT Click();
+}
+
+void TsGroupBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int line = fontMetrics().height() / 2;
+  QRect frame = rect().adjusted(0, line, -1, -1);
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRoundedRect(frame, 2, 2);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawRoundedRect(frame.adjusted(1, 1, 1, 1), 2, 2);
+  if (title().isEmpty()) return;
+  const QRect caption(8, 0, fontMetrics().horizontalAdvance(title()) + 4, fontMetrics().height());
+  painter.fillRect(caption, palette().color(backgroundRole()));
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.drawText(caption, Qt::AlignCenter, title());
 }

@@ -3,6 +3,7 @@
 // a button with an integer tag, a picture or label that reports a click, and the
 // fonts that stand in for the program's design fonts.
 #include <QFont>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -12,6 +13,17 @@ QFont msSansSerif8();
 // "Arial" at the given point size (8 points: 11 pixels, 9 points: 12 pixels).
 QFont arial(int points, bool bold = false);
 }  // namespace fonts
+
+// A group box drawn as the design draws it: the frame line half a text line down,
+// the caption standing on that line at the left, children placed from the box's corner.
+class TsGroupBox : public QGroupBox {
+  Q_OBJECT
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 // A push button that shows a picture and keeps an integer tag.
 class TsBitBtn : public QPushButton {

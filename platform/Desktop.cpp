@@ -6,7 +6,7 @@
 
 #include "platform/Error.h"
 
-void DesktopShellOpener::open(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool DesktopShellOpener::open(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 void SystemClipboard::setText(const QString& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();

@@ -7,8 +7,8 @@
 class ShellOpener {
  public:
   virtual ~ShellOpener() = default;
-  // Asks the desktop to open the address; the result is not looked at.
-  virtual void open(const QUrl& url) = 0;
+  // Asks the desktop to open the address; false when nothing could open it.
+  virtual bool open(const QUrl& url) = 0;
 };
 
 class Clipboard {
@@ -20,7 +20,7 @@ class Clipboard {
 
 class DesktopShellOpener : public ShellOpener {
  public:
-  void open(const QUrl& url) override;
+  bool open(const QUrl& url) override;
 };
 
 class SystemClipboard : public Clipboard {

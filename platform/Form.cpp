@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QTimer>
+#include <QWindow>
 
 #include "platform/Error.h"
 #include "platform/ScreenSnap.h"
 
-Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(this)), client_(new QWidget(this)) {
+Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(this)), client_(new QWidget(this)), designPosition_(design.position) {
   Qt::WindowFlags flags = (design.frame == Frame::Dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (design.minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
@@ -27,13 +29,36 @@ Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(thi
     client_->setPalette(palette);
     client_->setAutoFillBackground(true);
   }
+  // The design position is the outer top-left corner, frame included.
+  layout_->activate();  // fixes the window's size now, before it is first shown
   move(design.position);
   new ScreenSnap(this, [this] { return snapDistance(); });  // owned by the window
 }
 
 int Form::snapDistance() const { return ScreenSnap::kFrameDistance; }
 
-void Form::setMenuBar(QMenuBar* bar) { layout_->setMenuBar(bar); }
+void Form::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!placed_) placeFrame(0);
+}
+
+// The window manager tells the frame's size only once the window is mapped; then
+// the window is moved so that its outer corner, frame included, is at the design
+// position. Without a frame (no window manager) the client is already there.
+void Form::placeFrame(int attempt) {
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  if (frame.isNull() && attempt < 25) {
+    QTimer::singleShot(20, this, [this, attempt] { placeFrame(attempt + 1); });
+    return;
+  }
+  placed_ = true;
+  if (!frame.isNull() && frameGeometry().topLeft() != designPosition_) move(designPosition_);
+}
+
+void Form::setMenuBar(QMenuBar* bar) {
+  layout_->setMenuBar(bar);
+  layout_->activate();
+}
 
 void Form::Show() {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);

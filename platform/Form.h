@@ -44,8 +44,13 @@ class Form : public QWidget {
   // How near to a work-area edge the window snaps while it is moved.
   virtual int snapDistance() const;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void placeFrame(int attempt);
+
   QVBoxLayout* layout_;
   QWidget* client_;
+  QPoint designPosition_;
+  bool placed_ = false;
 };

@@ -1,26 +1,121 @@
 #include "platform/WebEngineBrowser.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include "platform/Error.h"
 
-WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent), view_(new QWebEngineView(this)) {
-  setFocusPolicy(Qt::NoFocus);
-  view_->setFocusPolicy(Qt::NoFocus);
-  view_->setContextMenuPolicy(Qt::NoContextMenu);
-  QWebEngineSettings* settings = view_->settings();
+namespace {
+
+bool isWebScheme(const QString& scheme) {
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// Schemes a page may fetch from: the web, and what the page builds in its own memory.
+bool isFetchableScheme(const QString& scheme) {
+  return isWebScheme(scheme) || scheme == QLatin1String("ws") || scheme == QLatin1String("wss") ||
+         scheme == QLatin1String("data") || scheme == QLatin1String("blob");
+}
+
+// Blocks every request for a local file, a compiled-in resource or any other
+// non-web scheme, whatever asked for it.
+class WebOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    if (!isFetchableScheme(info.requestUrl().scheme())) info.block(true);
+  }
+};
+
+// One private profile for every view: cookies, cache and storage stay in memory
+// and go with the program; downloads are refused.
+QWebEngineProfile* privateProfile() {
+  static QWebEngineProfile* profile = [] {
+    auto* p = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
+    p->setUrlRequestInterceptor(new WebOnlyInterceptor(p));
+    p->setSpellCheckEnabled(false);
+    QObject::connect(p, &QWebEngineProfile::downloadRequested, p,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+    return p;
+  }();
+  return profile;
+}
+
+// A page that opens no windows, shows no dialogs, picks no files and leaves
+// frames only for web addresses.
+class ConfinedPage : public QWebEnginePage {
+ public:
+  explicit ConfinedPage(QObject* parent) : QWebEnginePage(privateProfile(), parent) {
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+      setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+  }
+
+ protected:
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+    if (isWebScheme(url.scheme())) return true;
+    // Frames may show blank or inline content, never a local file.
+    return !isMainFrame && (url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("data"));
+  }
+  QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
+  void javaScriptAlert(const QUrl&, const QString&) override {}
+  bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+};
+
+void confine(QWebEngineSettings* settings) {
   settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+  settings->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+  settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+  settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+  settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+  settings->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+  settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+  settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);  // no icon is shown anywhere
+  // A channel page plays as soon as it is shown, as a player does.
+  settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  // mailto: and other schemes never start a program of the desktop.
+  settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+}  // namespace
+
+WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent), view_(new QWebEngineView(this)) {
+  setFocusPolicy(Qt::NoFocus);
+  view_->setPage(new ConfinedPage(view_));
+  view_->setFocusPolicy(Qt::NoFocus);
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  confine(view_->settings());
 }
 
 void WebEngineBrowser::Navigate(const QString& url) {
   const QUrl address(url, QUrl::StrictMode);
-  if (!address.isValid() || address.isRelative()) throw KveloraError(QStringLiteral("Invalid address: ") + url);
+  if (!address.isValid() || address.isRelative() || !isWebScheme(address.scheme()) || address.host().isEmpty())
+    throw KveloraError(QStringLiteral("Invalid address: ") + url);
   view_->load(address);
 }
 

@@ -10,17 +10,20 @@ options=(-DCMAKE_BUILD_TYPE=Debug -DKVELORA_WERROR=ON)
 if [ "${KVELORA_SANITIZE:-0}" = 1 ]; then
   build=build-asan
   options+=(-DKVELORA_SANITIZE=ON)
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  # Qt WebEngine's own Chromium code trips the sized-delete check in its page teardown.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the given descriptor.
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -f "$displayfile"' EXIT
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+display=:$(head -n1 "$displayfile")
 DISPLAY=$display openbox >/dev/null 2>&1 &
 DISPLAY=$display trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
 export DISPLAY=$display

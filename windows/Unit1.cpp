@@ -1,5 +1,7 @@
 #include "windows/Unit1.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -32,7 +34,7 @@ const Form::Design kDesign{
 QString picture(const char* name) { return QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral(".svg"); }
 
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QRect geometry) {
-  auto* box = new QGroupBox(title, parent);
+  auto* box = new TsGroupBox(title, parent);
   box->setObjectName(QLatin1String(name));
   box->setGeometry(geometry);
   return box;
@@ -42,6 +44,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
   auto* widget = new QLabel(text, parent);
   widget->setObjectName(QLatin1String(name));
   widget->setGeometry(geometry);
+  // Labels size themselves to their text, as the design's did.
+  if (!text.isEmpty()) widget->resize(std::max(geometry.width(), widget->sizeHint().width()), geometry.height());
   return widget;
 }
 
@@ -133,6 +137,12 @@ void TForm1::buildMenus() {
   for (QAction* action : {N4, N3}) action->setShortcutContext(Qt::WindowShortcut);
   addActions({N4, N3});
 
+  // Menu items carry their design names, so tests and tools can find them.
+  const std::pair<QAction*, const char*> names[] = {
+      {N1, "N1"}, {N2, "N2"}, {N7->menuAction(), "N7"}, {skin1, "skin1"}, {skin2, "skin2"}, {skin3, "skin3"},
+      {Dark1, "Dark1"}, {N5, "N5"}, {N6, "N6"}, {N4, "N4"}, {N3, "N3"}};
+  for (const auto& [action, name] : names) action->setObjectName(QLatin1String(name));
+
   trayp = new QMenu(this);
   trayp->setObjectName("trayp");
   N14 = trayp->addAction(QStringLiteral("Грати"));
@@ -148,6 +158,10 @@ void TForm1::buildMenus() {
   N9 = trayp->addAction(ImageList1[6], QStringLiteral("Показати"));
   N10 = trayp->addAction(ImageList1[1], QStringLiteral("Про програму"));
   N8 = trayp->addAction(ImageList1[2], QStringLiteral("Вихід"));
+  const std::pair<QAction*, const char*> trayNames[] = {
+      {N14, "N14"}, {N15, "N15"}, {N16->menuAction(), "N16"}, {N17, "N17"}, {N101, "N101"}, {N201, "N201"},
+      {N601, "N601"}, {N801, "N801"}, {N1001, "N1001"}, {N12, "N12"}, {N9, "N9"}, {N10, "N10"}, {N8, "N8"}};
+  for (const auto& [action, name] : trayNames) action->setObjectName(QLatin1String(name));
 }
 
 void TForm1::buildVideoGroup() {
@@ -195,7 +209,6 @@ void TForm1::buildControlsStrip() {
 
   sLabel1 = label(sGroupBox3, "sLabel1", QStringLiteral("Гучність:"), QRect(136, 15, 44, 13));
   sLabel2 = label(sGroupBox3, "sLabel2", QStringLiteral("50"), QRect(184, 15, 12, 13));
-  sLabel2->adjustSize();
 
   sTrackBar1 = new QSlider(Qt::Horizontal, sGroupBox3);
   sTrackBar1->setObjectName("sTrackBar1");
@@ -243,7 +256,10 @@ void TForm1::buildChannelPanel() {
 }
 
 void TForm1::buildAdvertFrame() {
-  GroupBox1 = groupBox(client(), "GroupBox1", {}, QRect(340, 280, 160, 80));
+  // A plain group box, not skinned; the browser covers it, frame included.
+  GroupBox1 = new QGroupBox(client());
+  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setGeometry(340, 280, 160, 80);
   WebBrowser1 = services().makeBrowser(GroupBox1);
   WebBrowser1->setObjectName("WebBrowser1");
   WebBrowser1->setGeometry(-12, -17, 584, 450);

@@ -123,6 +123,7 @@ class TForm1 : public Form {
   void buildChannelPanel();
   void buildAdvertFrame();
   void wireHandlers();
+  void fitReadOut();
   void selectChannel(QComboBox* list, const ChannelList& rows);
 
   const Catalogue& catalogue_;

@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
+#include "platform/Lifecycle.h"
 #include "platform/Services.h"
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"
@@ -88,6 +89,7 @@ void TForm1::wireHandlers() {
 
 // Start-up: the advert, then the main settings, each value applied before the next is read.
 void TForm1::FormCreate() {
+  qCInfo(lifecycle, "FormCreate");
   WebBrowser1->Navigate(siteBase() + QStringLiteral("/kvelora/adv/"));
   const TIniFile ini = mainSettings();
   sSkinManager1->setSkinName(ini.ReadString(kSkinSection, kSkinKey, TsSkinManager::kDefaultSkin));
@@ -98,6 +100,7 @@ void TForm1::FormCreate() {
 
 // Shutdown: the main settings, from the live components, in the same order.
 void TForm1::FormDestroy() {
+  qCInfo(lifecycle, "FormDestroy");
   const TIniFile ini = mainSettings();
   ini.WriteString(kSkinSection, kSkinKey, sSkinManager1->SkinName());
   ini.WriteBool(kOptionsSection, kTrayKey, CoolTrayIcon1->MinimizeToTray());
@@ -105,6 +108,7 @@ void TForm1::FormDestroy() {
   ini.WriteString(kOtherSection, kChannelKey, WMP->URL());
 }
 
+// The result is not looked at: when nothing can open the site, nothing is reported.
 void TForm1::N1Click() { services().shell->open(QUrl(siteBase() + u'/')); }
 void TForm1::N4Click() { Form3->Show(); }
 void TForm1::N5Click() { Form2->Show(); }
@@ -141,7 +145,7 @@ void TForm1::sTrackBar1Change() {
   const int p = sTrackBar1->value();
   WMP->settings().setVolume(p);
   sLabel2->setText(QString::number(p));
-  sLabel2->adjustSize();
+  fitReadOut();
   if (p < 1) {
     Image32->hide();
     Image34->show();
@@ -152,12 +156,14 @@ void TForm1::sTrackBar1Change() {
   }
 }
 
+void TForm1::fitReadOut() { sLabel2->resize(sLabel2->sizeHint().width(), sLabel2->height()); }
+
 void TForm1::Image32Click() {
   Image32->hide();
   Image34->show();
   WMP->settings().setVolume(0);
   sLabel2->setText(QStringLiteral("Вимкн."));
-  sLabel2->adjustSize();
+  fitReadOut();
 }
 
 void TForm1::Image34Click() {
@@ -165,7 +171,7 @@ void TForm1::Image34Click() {
   Image32->show();
   WMP->settings().setVolume(50);
   sLabel2->setText(QStringLiteral("50"));
-  sLabel2->adjustSize();
+  fitReadOut();
 }
 
 void TForm1::WMPStatusChange() {

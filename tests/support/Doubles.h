@@ -50,7 +50,11 @@ class RecordingBrowser : public WebBrowser {
 class RecordingShell : public ShellOpener {
  public:
   QList<QUrl> opened;
-  void open(const QUrl& url) override { opened.append(url); }
+  bool fail = false;  // as if no program could open the address
+  bool open(const QUrl& url) override {
+    opened.append(url);
+    return !fail;
+  }
 };
 
 class RecordingClipboard : public Clipboard {

@@ -43,5 +43,6 @@ RecordingPlayer* Harness::player() const { return Form1 ? qobject_cast<Recording
 
 RecordingBrowser* Harness::browser(int formIndex) const {
   if (formIndex == 1) return Form1 ? qobject_cast<RecordingBrowser*>(Form1->WebBrowser1) : nullptr;
-  return nullptr;  // Form4's browser is reached through Form4 once it has one
+  if (formIndex == 4) return Form4 ? qobject_cast<RecordingBrowser*>(Form4->WebBrowser1) : nullptr;
+  return nullptr;
 }

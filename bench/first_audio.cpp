@@ -1,0 +1,73 @@
+// Bench helper. Two modes:
+//   bench_first_audio serve
+//       runs the test stream server and prints "port N"; runs until killed.
+//   bench_first_audio play URL WAV CACHING_MS SECONDS
+//       plays URL with the program's player (audio to WAV through libVLC's file
+//       output), prints "first_audio_ms N" measured from setting URL to the first
+//       decoded audio reaching the file, then after SECONDS prints "audio_s X" and
+//       "wall_s Y": how much audio came out over how long since first audio.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "player/VlcPlayer.h"
+#include "support/StreamServer.h"
+#include "support/WavTone.h"
+
+namespace {
+
+int serve(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  StreamServer server;
+  std::printf("port %u\n", unsigned(server.port()));
+  std::fflush(stdout);
+  return app.exec();
+}
+
+int play(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString url = QString::fromLocal8Bit(argv[2]);
+  const QString wav = QString::fromLocal8Bit(argv[3]);
+  const int seconds = QString::fromLocal8Bit(argv[5]).toInt();
+  PlayerOptions options;
+  options.networkCachingMs = QString::fromLocal8Bit(argv[4]).toInt();
+  options.vlcArguments = {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + wav};
+  QFile::remove(wav);
+  auto* player = new VlcPlayer(nullptr, options);
+  QElapsedTimer clock;
+  QElapsedTimer sinceAudio;
+  QTimer poll;
+  poll.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!sinceAudio.isValid() && QFileInfo(wav).size() > 44) {
+      std::printf("first_audio_ms %lld\n", clock.elapsed());
+      std::fflush(stdout);
+      sinceAudio.start();
+      poll.setInterval(100);
+    }
+    if (sinceAudio.isValid() && sinceAudio.elapsed() >= seconds * 1000) {
+      poll.stop();
+      const double wall = sinceAudio.elapsed() / 1000.0;
+      delete player;  // completes the WAV header
+      std::printf("audio_s %.2f\nwall_s %.2f\n", WavTone::measure(wav, 1000, 0).seconds, wall);
+      app.quit();
+    }
+  });
+  clock.start();
+  player->setURL(url);
+  poll.start(1);
+  QTimer::singleShot((seconds + 15) * 1000, &app, [&] { app.exit(1); });
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && qstrcmp(argv[1], "serve") == 0) return serve(argc, argv);
+  if (argc >= 6 && qstrcmp(argv[1], "play") == 0) return play(argc, argv);
+  std::fprintf(stderr, "usage: bench_first_audio serve | play URL WAV CACHING_MS SECONDS\n");
+  return 2;
+}

@@ -1,0 +1,85 @@
+// The radio list (sComboBox2 of the main window).
+#include "catalogue/CatalogueRows.h"
+
+namespace {
+
+// Shared hosts: media-lists.example on port 8000 (rows 17, 21, 23, 25, 26, 31, 36, 69),
+// media-hub.example (rows 39-41, 53, 57, 61), fest.example (1, 4), encoder.example
+// (18, 67), radiohost.example (5, 55, 68), skrynia.example (51, 52), vidkryte.example
+// (45, 63). Rows 40 and 53, 46 and 59, and 7 and 58 are one stream each.
+constexpr RowText kRows[] = {
+    {u"", u""},
+    {u"1. Фест Радіо: Рок", u"http://fest.example:8005/rock/128"},
+    {u"2. Europa +", u"http://europaplus.example:8000/europaplus128"},
+    {u"3. Europa FM", u"http://europafm.example:8010/"},
+    {u"4. Фест Радіо: Забава", u"http://fest.example:8005/zabava/128"},
+    {u"5. M-FM", u"http://radiohost.example/radio/MFM/mfm_128.m3u"},
+    {u"6. Радіо \"Мікс\"", u"http://mix.example/listen_high.m3u"},
+    {u"7. Радіо \"Туса\"", u"http://tusa.example:8002/"},
+    {u"8. Бест ФМ", u"http://bestfm.example:8080/bestfm128"},
+    {u"9. Великий Луг", u"http://velykyi-luh.example:8000/"},
+    {u"10. Рок Радіо", u"http://rock-radio.example:8000/"},
+    {u"11. Kiss FM", u"http://kissfm.example:8000/kissfm.mp3"},
+    {u"12. Наше Радіо", u"http://nashe.example:8000/"},
+    {u"13. Ретро ФМ", u"http://retrofm.example:8000/retro128"},
+    {u"14. Радіо Алла", u"http://alla.example:8000/alla128"},
+    {u"15. Русское Радио (Київ)", u"http://rusradio.example:8000/rusradio128"},
+    {u"16. Хіт ФМ", u"http://hitfm.example:8000/hitfm128"},
+    {u"17. Шарманка", u"http://media-lists.example:8000/sharmanka128"},
+    {u"18. Ель Радіо", u"http://encoder.example:80/wmtencoder/lr.wma"},
+    {u"19. Радіо Рокс", u"http://roks.example:8000/roks128"},
+    {u"20. Радіо Київ", u"http://radio-kyiv.example:8000/"},
+    {u"21. Шансон", u"http://media-lists.example:8000/shanson128"},
+    {u"22. Джем ФМ", u"http://jamfm.example:8000/jamfm128"},
+    {u"23. Ера ФМ", u"http://media-lists.example:8000/erafm64"},
+    {u"24. Шамрок ФМ", u"http://shamrock.example:8000/shamrock128"},
+    {u"25. ДіДжей ФМ", u"http://media-lists.example:8000/djfm128.m3u"},
+    {u"26. Просто Радіо", u"http://media-lists.example:8000/prosto.mp3"},
+    {u"27. Радіо \"Динамо\"", u"http://dynamo.example:8000/dynamo64"},
+    {u"28. Авторадіо", u"http://autoradio.example:8000/autoradio128"},
+    {u"29. Зірочка", u"http://zirochka.example:8000/"},
+    {u"30. NRJ FM", u"http://nrj.example:8000/"},
+    {u"31. Бізнес радіо", u"http://media-lists.example:8000/business64"},
+    {u"32. Емануїл", u"mms://faith-media.example/svitle"},
+    {u"33. Радіо Плюс", u"http://radioplus.example:8000/plus128"},
+    {u"34. Релакс ФМ", u"http://relaxfm.example:7200/relax128"},
+    {u"35. Ностальгія ФМ", u"http://nostalgia.example:8000/"},
+    {u"36. Континент", u"http://media-lists.example:8000/kontinent128"},
+    {u"37. Net Music Nettworks", u"http://netmusic.example:8000/"},
+    {u"38. Народне Радіо", u"http://narodne.example:8001/NRK64.m3u"},
+    {u"39. Українське радіо 1 канал", u"http://media-hub.example/NRCU1"},
+    {u"40. Українське радіо 2 канал", u"http://media-hub.example/NRCU2?WMContentBitrate=20000"},
+    {u"41. Українське радіо 3 канал", u"http://media-hub.example/NRCU3?WMContentBitrate=20000"},
+    {u"42. Молоде Радіо", u"http://molode.example/playlist/radio.m3u?station=radiomolode&stream=128"},
+    {u"43. Radio One", u"http://radioone.example:8000/radioone128"},
+    {u"44. RMX Radio", u"http://rmx.example:8000/rmx128"},
+    {u"45. Відкрите радіо", u"http://vidkryte.example:9004/"},
+    {u"46. Сід ФМ", u"http://sidfm.example:8000/"},
+    {u"47. Львівська хвиля", u"http://lviv-wave.example:8000/hvylya128"},
+    {u"48. Lid FM ", u"http://lidfm.example:7000/lidfm128"},  // the label ends with a space
+    {u"49. Радіо Online.example", u"http://online.example/extralow.mp3?i"},
+    {u"50. Live Radio", u"http://liveradio.example:9000/live128"},
+    {u"51. Скриня. Рок", u"http://skrynia.example:8000/rock128"},
+    {u"52. Скриня. Поп", u"http://skrynia.example:8000/pop128"},
+    {u"53. Промiнь", u"http://media-hub.example/NRCU2?WMContentBitrate=20000"},  // Latin i
+    {u"54. Радіо БлекНік", u"http://blacknick.example:8000/"},
+    {u"55. eSViDi Radio", u"http://radiohost.example/radio/esvidi/listen.m3u"},
+    {u"56. Ух Радіо", u"http://ukh.example:8000/ukh128"},
+    {u"57. Радіо Культура", u"http://media-hub.example/NRCU3"},
+    {u"58. Туса ФМ", u"http://tusa.example:8002/"},
+    {u"59. Сід ФМ - Сім'я і дім", u"http://sidfm.example:8000/"},
+    {u"60. Радіо ТРЕК (Рівне)", u"http://trek.example:8000/"},
+    {u"61. Радіо Промінь", u"http://media-hub.example/NRCU2"},
+    {u"62. \"Це Радіо Денс\"", u"http://dance.example:8000/dance128"},
+    {u"63. Відкрите радіо", u"http://vidkryte.example:9000/"},
+    {u"64. Радіо-К", u"http://radio-k.example:8000/"},
+    {u"65. RadioBengel", u"http://bengel.example:8000/"},
+    {u"66. Шара Радіо", u"http://shara.example:8000/shara128"},
+    {u"67. L'Radio", u"mms://encoder.example:80/wmtencoder/lr.wma"},
+    {u"68. Радіо Мелодія", u"http://radiohost.example/radio/Melodia/Melodia_128.m3u"},
+    {u"69. Радіо \"Ренесанс\"", u"http://media-lists.example:8000/kontinent128.m3u"},
+};
+
+}  // namespace
+
+std::span<const RowText> radioRows() { return kRows; }

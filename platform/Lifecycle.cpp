@@ -1,0 +1,3 @@
+#include "platform/Lifecycle.h"
+
+Q_LOGGING_CATEGORY(lifecycle, "kvelora.lifecycle", QtWarningMsg)

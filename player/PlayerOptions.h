@@ -1,0 +1,22 @@
+#pragma once
+// How the player sets up libVLC. The program uses the defaults; tests and the bench
+// pass their own, and KVELORA_VLC_ARGS adds libVLC options to a real run
+// (for example "--aout=afile --audiofile-file=/tmp/out.wav").
+#include <QStringList>
+
+struct PlayerOptions {
+  // Network caching: 300 ms starts a live stream in about a quarter of a second and
+  // still rides out the gaps of an ordinary jittery link (see bench/).
+  int networkCachingMs = 300;
+  // With no data and no progress for this long, the player gives up on the stream.
+  int watchdogMs = 10000;
+  // Playlists nested deeper than this end with an error, which also ends a
+  // playlist that points to itself.
+  int maxPlaylistDepth = 5;
+  // Options after the defaults; a later option wins over an earlier one.
+  QStringList vlcArguments;
+
+  QStringList libvlcArguments() const;  // the whole argument list for libvlc_new
+  // The defaults plus KVELORA_VLC_ARGS and KVELORA_PLAYER_WATCHDOG_MS from the environment.
+  static PlayerOptions fromEnvironment();
+};

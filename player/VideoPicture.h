@@ -1,0 +1,33 @@
+#pragma once
+// The latest video frame and how it is drawn: its visible part (the decoder's frame
+// may be padded), at its display aspect, centred on black, scaled down to fit the
+// area but never enlarged past its own size.
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class QPainter;
+
+class VideoPicture {
+ public:
+  void setFrame(const QImage& frame) { frame_ = frame; }
+  // The size the stream declares, and its sample aspect ratio; an empty size means
+  // the whole frame is visible.
+  void setFormat(QSize visible, int sarNum, int sarDen);
+  void clear() { frame_ = QImage(); }
+  bool isEmpty() const { return frame_.isNull(); }
+  const QImage& frame() const { return frame_; }
+
+  QSize displaySize() const;  // visible size corrected for the sample aspect
+  void paint(QPainter& painter, const QRect& area) const;
+
+  // Where a picture of `picture` size goes in `area`: kept in aspect, shrunk to fit,
+  // never enlarged, centred.
+  static QRect placement(QSize picture, const QRect& area);
+
+ private:
+  QImage frame_;
+  QSize visible_;
+  int sarNum_ = 1;
+  int sarDen_ = 1;
+};

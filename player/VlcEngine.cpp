@@ -1,0 +1,271 @@
+#include "player/VlcEngine.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <vlc/vlc.h>
+
+#include "player/VideoSurface.h"
+
+namespace {
+
+constexpr libvlc_event_type_t kPlayerEvents[] = {
+    libvlc_MediaPlayerOpening, libvlc_MediaPlayerBuffering,       libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerPaused,  libvlc_MediaPlayerEndReached,      libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerVout,       libvlc_MediaPlayerESAdded,
+};
+
+}  // namespace
+
+VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
+    : options_(options), surface_(surface), watchdog_(new QTimer(this)) {
+  watchdog_->setSingleShot(true);
+  watchdog_->setInterval(options_.watchdogMs);
+  connect(watchdog_, &QTimer::timeout, this, &VlcEngine::watchdogExpired);
+}
+
+VlcEngine::~VlcEngine() { shutdown(); }
+
+bool VlcEngine::initialise() {
+  QList<QByteArray> arguments;
+  for (const QString& argument : options_.libvlcArguments()) arguments.append(argument.toUtf8());
+  QList<const char*> argv;
+  for (const QByteArray& argument : arguments) argv.append(argument.constData());
+  instance_ = libvlc_new(int(argv.size()), argv.data());
+  if (!instance_) return false;
+  player_ = libvlc_media_player_new(instance_);
+  if (!player_) {
+    libvlc_release(instance_);
+    instance_ = nullptr;
+    return false;
+  }
+  failureLog_.attachTo(instance_);
+  surface_->attachTo(player_);
+  libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
+  for (libvlc_event_type_t type : kPlayerEvents) libvlc_event_attach(events, type, &VlcEngine::onLibvlcEvent, this);
+  return true;
+}
+
+void VlcEngine::shutdown() {
+  if (!instance_) return;
+  stopPlayer();
+  releaseMedia();
+  libvlc_media_player_release(player_);
+  player_ = nullptr;
+  VlcFailureLog::detachFrom(instance_);
+  libvlc_release(instance_);
+  instance_ = nullptr;
+}
+
+// Runs on a libVLC thread: copy what is needed and post it; no libVLC calls here.
+void VlcEngine::onLibvlcEvent(const libvlc_event_t* event, void* data) {
+  auto* engine = static_cast<VlcEngine*>(data);
+  Event copy{event->type, 0.0f, engine->generation_.load()};
+  if (event->type == libvlc_MediaPlayerBuffering) copy.buffering = event->u.media_player_buffering.new_cache;
+  if (event->type == libvlc_MediaMetaChanged && event->u.media_meta_changed.meta_type != libvlc_meta_NowPlaying) return;
+  QMetaObject::invokeMethod(engine, [engine, copy] { engine->handle(copy); }, Qt::QueuedConnection);
+}
+
+void VlcEngine::open(const QString& url) {
+  if (!instance_) return;
+  url_ = url;
+  stopPlayer();
+  releaseMedia();
+  depth_ = 0;
+  status_.title.clear();
+  if (url.isEmpty()) {
+    active_ = false;
+    if (status_.state != PlayerState::Idle) report(PlayerState::Stopped);
+    return;
+  }
+  startMedia(libvlc_media_new_location(instance_, url.toUtf8().constData()));
+}
+
+void VlcEngine::play() {
+  if (!instance_ || url_.isEmpty()) return;
+  if (active_ && paused_) {
+    libvlc_media_player_set_pause(player_, 0);
+    paused_ = false;
+    progress();
+  } else if (!active_) {
+    open(url_);
+  }
+}
+
+void VlcEngine::pause() {
+  if (!instance_ || !active_ || paused_) return;
+  libvlc_media_player_set_pause(player_, 1);
+}
+
+void VlcEngine::stop() {
+  if (!instance_) return;
+  stopPlayer();
+  if (status_.state != PlayerState::Idle) report(PlayerState::Stopped);
+}
+
+// libVLC keeps no volume while no audio output exists: the volume is applied again
+// as each stream's audio starts.
+void VlcEngine::setVolume(int volume) {
+  volume_ = qBound(0, volume, 100);
+  applyVolume();
+}
+
+void VlcEngine::applyVolume() {
+  if (player_) libvlc_audio_set_volume(player_, volume_);
+}
+
+void VlcEngine::startMedia(libvlc_media_t* media) {
+  if (!media) {
+    report(PlayerState::Failed);
+    return;
+  }
+  media_ = media;
+  libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
+  ++generation_;
+  failureLog_.reset();
+  libvlc_media_player_set_media(player_, media_);
+  active_ = true;
+  paused_ = false;
+  started_ = false;
+  report(PlayerState::Connecting);
+  watchdog_->start();
+  libvlc_media_player_play(player_);
+}
+
+void VlcEngine::releaseMedia() {
+  if (!media_) return;
+  libvlc_event_detach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
+  libvlc_media_release(media_);
+  media_ = nullptr;
+}
+
+// libVLC's stop may block for a while; it runs here, never on the GUI thread.
+void VlcEngine::stopPlayer() {
+  watchdog_->stop();
+  active_ = false;
+  paused_ = false;
+  if (player_) libvlc_media_player_stop(player_);
+  ++generation_;  // whatever the stopped stream still reports is stale now
+}
+
+void VlcEngine::handle(const Event& event) {
+  if (event.generation != generation_.load() || !active_) return;
+  switch (event.type) {
+    case libvlc_MediaPlayerBuffering:
+      if (!started_ || paused_) break;  // libVLC reports 0 % before the input has even opened
+      progress();
+      if (event.buffering < 100.0f) {
+        report(PlayerState::Buffering, int(event.buffering));
+      } else {
+        applyVolume();
+        report(PlayerState::Playing);
+      }
+      break;
+    case libvlc_MediaPlayerPlaying:
+      started_ = true;
+      applyVolume();
+      if (paused_ || status_.state == PlayerState::Paused) {
+        paused_ = false;
+        progress();
+        report(PlayerState::Playing);
+      }
+      break;
+    case libvlc_MediaPlayerTimeChanged:
+      progress();
+      if (status_.state == PlayerState::Connecting) report(PlayerState::Playing);
+      break;
+    case libvlc_MediaPlayerPaused:
+      paused_ = true;
+      watchdog_->stop();
+      report(PlayerState::Paused);
+      break;
+    case libvlc_MediaPlayerEndReached:
+      followPlaylistOrEnd();
+      break;
+    case libvlc_MediaPlayerEncounteredError: {
+      const PlayerState reason = failureLog_.reason();
+      stopPlayer();
+      report(reason);
+      break;
+    }
+    case libvlc_MediaPlayerESAdded:
+      applyVolume();
+      readVideoFormat();
+      break;
+    case libvlc_MediaPlayerVout:
+      readVideoFormat();
+      break;
+    case libvlc_MediaMetaChanged:
+      readTitle();
+      break;
+    default:
+      break;
+  }
+}
+
+// A playlist ends as soon as it is read, leaving its entries as sub-items: play the
+// first of them. A stream that ends without any has been cut off by its server.
+void VlcEngine::followPlaylistOrEnd() {
+  libvlc_media_t* next = nullptr;
+  if (libvlc_media_list_t* items = libvlc_media_subitems(media_)) {
+    libvlc_media_list_lock(items);
+    if (libvlc_media_list_count(items) > 0) next = libvlc_media_list_item_at_index(items, 0);  // retained
+    libvlc_media_list_unlock(items);
+    libvlc_media_list_release(items);
+  }
+  if (!next) {
+    stopPlayer();
+    report(PlayerState::Ended);
+    return;
+  }
+  if (++depth_ > options_.maxPlaylistDepth) {
+    libvlc_media_release(next);
+    stopPlayer();
+    report(PlayerState::PlaylistLoop);
+    return;
+  }
+  stopPlayer();
+  releaseMedia();
+  startMedia(next);
+}
+
+void VlcEngine::readVideoFormat() {
+  if (!media_) return;
+  libvlc_media_track_t** tracks = nullptr;
+  const unsigned count = libvlc_media_tracks_get(media_, &tracks);
+  for (unsigned i = 0; i < count; ++i) {
+    const libvlc_media_track_t* track = tracks[i];
+    if (track->i_type == libvlc_track_video && track->video->i_width > 0) {
+      Q_EMIT videoFormatChanged(QSize(int(track->video->i_width), int(track->video->i_height)),
+                                int(track->video->i_sar_num), int(track->video->i_sar_den));
+      break;
+    }
+  }
+  if (tracks) libvlc_media_tracks_release(tracks, count);
+}
+
+// libVLC gives the title as it keeps it; decodeTitle() reads it as UTF-8, else as
+// Windows-1251. libVLC 3 itself drops an ICY title that is not valid UTF-8, so a
+// Windows-1251 title reaches this point only from sources that keep the bytes.
+void VlcEngine::readTitle() {
+  char* title = libvlc_media_get_meta(media_, libvlc_meta_NowPlaying);
+  status_.title = title ? decodeTitle(QByteArray(title)) : QString();
+  libvlc_free(title);
+  if (status_.state == PlayerState::Playing) Q_EMIT statusChanged(status_);
+}
+
+void VlcEngine::report(PlayerState state, int percent) {
+  status_.state = state;
+  status_.bufferPercent = percent;
+  Q_EMIT statusChanged(status_);
+}
+
+void VlcEngine::progress() {
+  if (active_ && !paused_) watchdog_->start();
+}
+
+void VlcEngine::watchdogExpired() {
+  if (!active_) return;
+  stopPlayer();
+  report(PlayerState::NoAnswer);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Owns libVLC and runs every libVLC call on a thread of its own, so the GUI thread
+// never waits for the network or for libVLC's stop. Commands arrive as queued
+// calls; libVLC's events are copied in libVLC's callback, posted to this thread,
+// and turned into a PlayerStatus sent out with statusChanged().
+//
+// It also follows playlists (ASX, M3U and generators that answer with one) to their
+// first entry, with a depth limit, and keeps a watchdog: a stream that shows no
+// progress for options.watchdogMs fails with "no answer".
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+
+#include "player/PlayerOptions.h"
+#include "player/PlayerStatus.h"
+#include "player/VlcFailureLog.h"
+
+struct libvlc_instance_t;
+struct libvlc_media_player_t;
+struct libvlc_media_t;
+struct libvlc_event_t;
+class VideoSurface;
+
+class VlcEngine : public QObject {
+  Q_OBJECT
+ public:
+  VlcEngine(const PlayerOptions& options, VideoSurface* surface);
+  ~VlcEngine() override;
+
+  // Creates the libVLC instance and player; false when libVLC cannot start.
+  // Called once, before the engine moves to its thread.
+  bool initialise();
+
+  // Commands; each runs on the engine's thread.
+  void open(const QString& url);  // an empty locator stops and plays nothing
+  void play();
+  void pause();
+  void stop();
+  void setVolume(int volume);
+  void shutdown();  // stops and releases libVLC
+
+ Q_SIGNALS:
+  void statusChanged(const PlayerStatus& status);
+  void videoFormatChanged(QSize visible, int sarNum, int sarDen);
+
+ private:
+  struct Event {
+    int type;
+    float buffering;
+    unsigned generation;
+  };
+  static void onLibvlcEvent(const libvlc_event_t* event, void* data);
+  void handle(const Event& event);
+  void startMedia(libvlc_media_t* media);
+  void releaseMedia();
+  void stopPlayer();
+  void followPlaylistOrEnd();
+  void readVideoFormat();
+  void readTitle();
+  void report(PlayerState state, int percent = 0);
+  void applyVolume();
+  void progress();  // data arrived: restart the watchdog
+  void watchdogExpired();
+
+  PlayerOptions options_;
+  VideoSurface* surface_;
+  libvlc_instance_t* instance_ = nullptr;
+  libvlc_media_player_t* player_ = nullptr;
+  libvlc_media_t* media_ = nullptr;  // what the player plays now: the locator or a playlist entry
+  VlcFailureLog failureLog_;
+  QString url_;
+  int depth_ = 0;
+  int volume_ = 50;
+  bool active_ = false;     // a stream is open: not stopped, ended or failed
+  bool paused_ = false;
+  bool started_ = false;    // the input has opened and is reading
+  PlayerStatus status_;
+  QTimer* watchdog_ = nullptr;
+  std::atomic<unsigned> generation_{0};  // events of an earlier stream are ignored
+};

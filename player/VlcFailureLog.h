@@ -1,0 +1,27 @@
+#pragma once
+// Listens to libVLC's log for the reason behind a failed stream. libVLC's error
+// event says only that the input failed; its log says "HTTP 404 error" or
+// "Connection refused". The log callback runs on libVLC threads and only records.
+#include <QString>
+
+#include <atomic>
+
+#include "player/PlayerStatus.h"
+
+struct libvlc_instance_t;
+
+class VlcFailureLog {
+ public:
+  void attachTo(libvlc_instance_t* instance);
+  static void detachFrom(libvlc_instance_t* instance);
+
+  void reset() { reason_ = PlayerState::Failed; }
+  PlayerState reason() const { return reason_; }  // Failed when nothing more is known
+
+  // The failure state a log line tells of, or Failed when it tells of none.
+  static PlayerState classify(const QString& line);
+
+ private:
+  static void callback(void* data, int level, const struct vlc_log_t* context, const char* format, va_list args);
+  std::atomic<PlayerState> reason_{PlayerState::Failed};
+};

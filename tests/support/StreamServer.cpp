@@ -1,0 +1,275 @@
+#include "support/StreamServer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "support/AsfLoop.h"
+
+namespace {
+
+QByteArray readFixture(const char* name) {
+  QFile file(QStringLiteral(KVELORA_FIXTURES "/") + QLatin1String(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+constexpr int kMp3BytesPerSecond = 6000;  // the fixture is 48 kbit/s CBR
+constexpr int kIcyMetaInterval = 8192;
+constexpr int kTickMs = 20;
+
+// What one connection is sending and how fast.
+struct Stream {
+  enum class Kind { Mp3, Asf } kind = Kind::Mp3;
+  bool icy = false;
+  qint64 stopAfterBytes = -1;  // end of data after so many bytes
+  bool closeAtEnd = false;     // close there, rather than fall silent
+  bool jitter = false;
+  QElapsedTimer clock;
+  qint64 sent = 0;             // media bytes sent, without ICY metadata
+  qint64 mp3Offset = 0;
+  qint64 asfIndex = 0;
+  QByteArray asfPending;       // the rest of the packet being sent
+  qint64 sinceMeta = 0;
+  qint64 pausedUntilMs = 0;
+};
+
+}  // namespace
+
+class StreamServerWorker : public QObject {
+ public:
+  explicit StreamServerWorker(StreamServer* owner)
+      : owner_(owner), server_(this), ticker_(this), mp3_(readFixture("tone-1khz.mp3")), asf_(readFixture("bars-440hz.asf")) {}
+
+  quint16 listen() {
+    connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&ticker_, &QTimer::timeout, this, [this] { tick(); });
+    ticker_.start(kTickMs);
+    return server_.serverPort();
+  }
+
+  void shutdown() {
+    ticker_.stop();
+    server_.close();
+    streams_.clear();
+    qDeleteAll(findChildren<QTcpSocket*>());
+  }
+
+  int openConnections() const { return int(findChildren<QTcpSocket*>().size()); }
+
+ private:
+  void accept() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      socket->setParent(this);
+      connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+      connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+    }
+  }
+
+  // A closed connection leaves the stream list on the next tick.
+  void drop(QTcpSocket* socket) { socket->deleteLater(); }
+
+  void readRequest(QTcpSocket* socket) {
+    if (socket->property("answered").toBool()) {
+      socket->readAll();
+      return;
+    }
+    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", request);
+    if (!request.contains("\r\n\r\n")) return;
+    socket->setProperty("answered", true);
+    const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+    const QString target = line.size() > 1 ? QString::fromLatin1(line[1]) : QString();
+    owner_->logRequest(target);
+    const QString path = target.section(QLatin1Char('?'), 0, 0);
+    const bool wantsIcy = request.toLower().contains("icy-metadata: 1");
+    answer(socket, path, wantsIcy);
+  }
+
+  QByteArray base() const { return QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(server_.serverPort()); }
+
+  void sendDocument(QTcpSocket* socket, const QByteArray& type, const QByteArray& body) {
+    socket->write("HTTP/1.0 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+  }
+
+  QByteArray asx(const QByteArray& target) const {
+    return "<asx version=\"3.0\">\r\n <title>Kvelora test</title>\r\n <entry><ref href=\"" + base() + target +
+           "\"/></entry>\r\n</asx>\r\n";
+  }
+
+  void answer(QTcpSocket* socket, const QString& path, bool wantsIcy) {
+    if (path == QLatin1String("/silent")) return;
+    if (path == QLatin1String("/list.asx")) return sendDocument(socket, "video/x-ms-asf", asx("/tone.mp3"));
+    if (path == QLatin1String("/self.asx")) return sendDocument(socket, "video/x-ms-asf", asx("/self.asx"));
+    if (path == QLatin1String("/play")) return sendDocument(socket, "video/x-ms-asf", asx("/tone.mp3"));
+    if (path == QLatin1String("/list.m3u")) return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/bars.asf\r\n");
+    if (path == QLatin1String("/nested.m3u")) return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/list.asx\r\n");
+
+    Stream stream;
+    QByteArray headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nCache-Control: no-cache\r\n";
+    if (path == QLatin1String("/tone.mp3")) {
+    } else if (path == QLatin1String("/radio.mp3")) {
+      headers += "icy-name: Kvelora test radio\r\n";
+      if (wantsIcy) {
+        headers += "icy-metaint: " + QByteArray::number(kIcyMetaInterval) + "\r\n";
+        stream.icy = true;
+      }
+    } else if (path == QLatin1String("/dies.mp3") || path == QLatin1String("/stalls.mp3")) {
+      stream.stopAfterBytes = 2 * kMp3BytesPerSecond;
+      stream.closeAtEnd = path == QLatin1String("/dies.mp3");
+    } else if (path == QLatin1String("/jitter.mp3")) {
+      stream.jitter = true;
+    } else if (path == QLatin1String("/bars.asf") && !asf_.header().isEmpty()) {
+      stream.kind = Stream::Kind::Asf;
+      headers = "HTTP/1.0 200 OK\r\nContent-Type: video/x-ms-asf\r\nCache-Control: no-cache\r\n";
+    } else {
+      socket->write("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 9\r\n\r\nNot found");
+      socket->disconnectFromHost();
+      return;
+    }
+    socket->write(headers + "\r\n");
+    if (stream.kind == Stream::Kind::Asf) socket->write(asf_.header());
+    stream.clock.start();
+    streams_.emplace_back(socket, stream);
+    send(socket, streams_.back().second);
+  }
+
+  void tick() {
+    for (std::size_t i = 0; i < streams_.size();) {
+      QTcpSocket* socket = streams_[i].first;
+      if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+        streams_.erase(streams_.begin() + qsizetype(i));
+        continue;
+      }
+      if (!send(socket, streams_[i].second)) {
+        streams_.erase(streams_.begin() + qsizetype(i));
+        socket->disconnectFromHost();
+        continue;
+      }
+      ++i;
+    }
+  }
+
+  // Sends what the stream owes by now: one second's burst, then its bit rate.
+  // Returns false when the stream has ended and the connection should close.
+  bool send(QTcpSocket* socket, Stream& s) {
+    const int rate = s.kind == Stream::Kind::Asf ? asf_.bytesPerSecond() : kMp3BytesPerSecond;
+    const qint64 now = s.clock.elapsed();
+    if (s.jitter) {
+      if (now < s.pausedUntilMs) return true;
+      if (QRandomGenerator::global()->bounded(10) == 0) s.pausedUntilMs = now + QRandomGenerator::global()->bounded(400);
+    }
+    qint64 due = rate + rate * now / 1000 - s.sent;
+    if (s.stopAfterBytes >= 0) {
+      due = qMin(due, s.stopAfterBytes - s.sent);
+      if (due <= 0) return !s.closeAtEnd;
+    }
+    if (socket->bytesToWrite() > 4 * rate) return true;  // the client is not reading
+    while (due > 0) {
+      QByteArray chunk;
+      if (s.kind == Stream::Kind::Asf) {
+        if (s.asfPending.isEmpty()) s.asfPending = asf_.packet(s.asfIndex++);
+        chunk = s.asfPending.left(int(due));
+        s.asfPending.remove(0, chunk.size());
+      } else {
+        qint64 n = qMin<qint64>(due, mp3_.size() - s.mp3Offset);
+        if (s.icy) n = qMin<qint64>(n, kIcyMetaInterval - s.sinceMeta);
+        chunk = mp3_.mid(int(s.mp3Offset), int(n));
+        s.mp3Offset = (s.mp3Offset + n) % mp3_.size();
+      }
+      socket->write(chunk);
+      s.sent += chunk.size();
+      due -= chunk.size();
+      if (s.icy && (s.sinceMeta += chunk.size()) == kIcyMetaInterval) {
+        socket->write(icyBlock());
+        s.sinceMeta = 0;
+      }
+    }
+    return true;
+  }
+
+  QByteArray icyBlock() const {
+    const QByteArray title = owner_->icyTitle();
+    if (title.isEmpty()) return QByteArray(1, '\0');
+    QByteArray meta = "StreamTitle='" + title + "';";
+    const int blocks = int((meta.size() + 15) / 16);
+    meta.resize(blocks * 16, '\0');
+    return char(blocks) + meta;
+  }
+
+  StreamServer* owner_;
+  QTcpServer server_;
+  QTimer ticker_;
+  QByteArray mp3_;
+  AsfLoop asf_;
+  std::vector<std::pair<QPointer<QTcpSocket>, Stream>> streams_;
+};
+
+StreamServer::StreamServer(QObject* parent) : QObject(parent) {
+  worker_ = new StreamServerWorker(this);
+  worker_->moveToThread(&thread_);
+  thread_.start();
+  QMetaObject::invokeMethod(worker_, [this] { port_ = worker_->listen(); }, Qt::BlockingQueuedConnection);
+}
+
+StreamServer::~StreamServer() {
+  QMetaObject::invokeMethod(worker_, [this] {
+    worker_->shutdown();
+    delete worker_;
+  }, Qt::BlockingQueuedConnection);
+  thread_.quit();
+  thread_.wait();
+}
+
+QString StreamServer::url(const QString& path) const {
+  return QStringLiteral("http://127.0.0.1:%1").arg(port_) + path;
+}
+
+QString StreamServer::refusedUrl() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return QStringLiteral("http://127.0.0.1:%1/tone.mp3").arg(port);
+}
+
+QStringList StreamServer::requests() const {
+  QMutexLocker lock(&mutex_);
+  return requests_;
+}
+
+void StreamServer::clearRequests() {
+  QMutexLocker lock(&mutex_);
+  requests_.clear();
+}
+
+int StreamServer::openConnections() const {
+  int count = 0;
+  QMetaObject::invokeMethod(worker_, [this, &count] { count = worker_->openConnections(); }, Qt::BlockingQueuedConnection);
+  return count;
+}
+
+void StreamServer::setIcyTitle(const QByteArray& raw) {
+  QMutexLocker lock(&mutex_);
+  icyTitle_ = raw;
+}
+
+void StreamServer::logRequest(const QString& path) {
+  QMutexLocker lock(&mutex_);
+  requests_.append(path);
+}
+
+QByteArray StreamServer::icyTitle() const {
+  QMutexLocker lock(&mutex_);
+  return icyTitle_;
+}

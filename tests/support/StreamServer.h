@@ -1,0 +1,65 @@
+#pragma once
+// A local HTTP stream server for tests: it listens on 127.0.0.1 on a free port, on a
+// thread of its own (so a busy or blocked test thread never starves a stream), and
+// serves the committed fixtures as endless live streams plus the misbehaving cases a
+// player meets on the air.
+//
+//   StreamServer server;                       // listening once constructed
+//   player.setURL(server.url("/tone.mp3"));
+//   QTRY_VERIFY(server.requests().contains("/tone.mp3"));
+//
+// Paths (any query string is kept in the request log and otherwise ignored):
+//   /tone.mp3    endless live MP3, a 1 kHz tone, paced at its bit rate after a 1 s burst
+//   /radio.mp3   the same with an ICY station name; a client that asks for ICY metadata
+//                gets StreamTitle=setIcyTitle()'s bytes, sent as they are
+//   /bars.asf    endless live ASF: WMV colour bars 176x144 and a 440 Hz WMA tone; the
+//                header is sent once and the packets loop with their times moved on
+//   /dies.mp3    the MP3 stream for about two seconds, then the connection closes
+//   /stalls.mp3  the MP3 stream for about two seconds, then nothing, connection kept open
+//   /jitter.mp3  the MP3 stream in bursts with random gaps of up to 400 ms
+//   /list.asx    ASX playlist pointing at /tone.mp3
+//   /list.m3u    M3U playlist pointing at /bars.asf
+//   /nested.m3u  M3U playlist pointing at /list.asx
+//   /play?id=N   a playlist generator: no playlist extension, answers an ASX pointing at
+//                /tone.mp3 with the content type video/x-ms-asf
+//   /self.asx    an ASX playlist whose only entry is itself
+//   /silent      accepts, reads the request, never answers
+//   anything else  404 Not Found
+// refusedUrl() gives an address on 127.0.0.1 where nothing listens.
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+class StreamServerWorker;
+
+class StreamServer : public QObject {
+  Q_OBJECT
+ public:
+  explicit StreamServer(QObject* parent = nullptr);
+  ~StreamServer() override;
+
+  quint16 port() const { return port_; }
+  QString url(const QString& path) const;   // "http://127.0.0.1:<port>" + path
+  static QString refusedUrl();              // a closed port on 127.0.0.1
+
+  QStringList requests() const;             // request paths in arrival order, with query
+  void clearRequests();
+  int openConnections() const;              // connections the server still holds
+
+  void setIcyTitle(const QByteArray& raw);  // StreamTitle bytes for /radio.mp3
+
+ private:
+  friend class StreamServerWorker;
+  void logRequest(const QString& path);
+  QByteArray icyTitle() const;
+
+  QThread thread_;
+  StreamServerWorker* worker_ = nullptr;
+  quint16 port_ = 0;
+  mutable QMutex mutex_;
+  QStringList requests_;
+  QByteArray icyTitle_;
+};

@@ -1,0 +1,188 @@
+// The transport buttons, the volume slider with its read-out and loudspeaker
+// pictures, the status handler and the ticker, driven against a recording player.
+#include <QtTest>
+
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+
+#include "platform/Controls.h"
+#include "player/MediaPlayer.h"
+#include "support/Harness.h"
+#include "tray/CoolTrayIcon.h"
+#include "windows/Unit1.h"
+
+namespace {
+bool muted() { return Form1->Image34->isVisibleTo(Form1) && !Form1->Image32->isVisibleTo(Form1); }
+bool loud() { return Form1->Image32->isVisibleTo(Form1) && !Form1->Image34->isVisibleTo(Form1); }
+}  // namespace
+
+class PlaybackControlsTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void init() {
+    harness = std::make_unique<Harness>();
+    harness->start();
+    player = harness->player();
+    player->calls.clear();
+    Form1->show();
+  }
+  void cleanup() { harness.reset(); }
+
+  void transport_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("urlAfter");
+    QTest::newRow("full screen") << "sBitBtn1" << QStringList{"fullScreen=1"} << "http://a.example/s";
+    QTest::newRow("pause") << "sBitBtn2" << QStringList{"pause"} << "http://a.example/s";
+    QTest::newRow("play") << "sBitBtn3" << QStringList{"play"} << "http://a.example/s";
+    QTest::newRow("stop empties URL") << "sBitBtn4" << QStringList{"stop", "URL="} << "";
+  }
+  void transport() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, urlAfter);
+    player->url = "http://a.example/s";
+    Form1->findChild<QPushButton*>(button)->click();
+    QCOMPARE(player->calls, calls);
+    QCOMPARE(player->URL(), urlAfter);
+    QCOMPARE(Form1->sLabel2->text(), QStringLiteral("50"));  // the volume display is untouched
+    QVERIFY(harness->errors.isEmpty());
+  }
+
+  void doubleClickGoesFullScreenWhateverTheButton_data() {
+    QTest::addColumn<short>("button");
+    QTest::newRow("left") << short(1);
+    QTest::newRow("right") << short(2);
+    QTest::newRow("middle") << short(4);
+  }
+  void doubleClickGoesFullScreenWhateverTheButton() {
+    QFETCH(short, button);
+    Q_EMIT player->DoubleClick(button, 0, 10, 20);
+    Q_EMIT player->DoubleClick(button, 1, 10, 20);  // again during full screen: the same request
+    QCOMPARE(player->calls, (QStringList{"fullScreen=1", "fullScreen=1"}));
+  }
+
+  // Each step is a slider position p (>= 0), or "mute" / "unmute" clicks.
+  void volume_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<QString>("readOut");
+    QTest::addColumn<bool>("mutedPicture");
+    QTest::newRow("down to 1 from above") << QStringList{"30", "1"} << 1 << 1 << "1" << false;
+    QTest::newRow("up to 1 from 0") << QStringList{"0", "1"} << 1 << 1 << "1" << true;
+    QTest::newRow("0 reads 0, not off") << QStringList{"0"} << 0 << 0 << "0" << true;
+    QTest::newRow("2 brings the speaker back") << QStringList{"0", "2"} << 2 << 2 << "2" << false;
+    QTest::newRow("100") << QStringList{"100"} << 100 << 100 << "100" << false;
+    QTest::newRow("mute") << QStringList{"mute"} << 0 << 50 << "Вимкн." << true;
+    QTest::newRow("mute, unmute at 80") << QStringList{"80", "mute", "unmute"} << 50 << 80 << "50" << false;
+    QTest::newRow("mute, then slider 30") << QStringList{"mute", "30"} << 30 << 30 << "30" << false;
+  }
+  void volume() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, volume);
+    QFETCH(int, slider);
+    QFETCH(QString, readOut);
+    QFETCH(bool, mutedPicture);
+    for (const QString& step : steps) {
+      if (step == "mute") {
+        Q_EMIT Form1->Image32->Click();
+      } else if (step == "unmute") {
+        Q_EMIT Form1->Image34->Click();
+      } else {
+        Form1->sTrackBar1->setValue(step.toInt());
+      }
+    }
+    QCOMPARE(player->volume(), volume);
+    QCOMPARE(Form1->sTrackBar1->value(), slider);
+    QCOMPARE(Form1->sLabel2->text(), readOut);
+    QVERIFY(mutedPicture ? muted() : loud());
+    QVERIFY(Form1->sLabel2->width() >= Form1->sLabel2->sizeHint().width());
+  }
+
+  void failingVolumeCall_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("readOut");
+    QTest::addColumn<bool>("mutedPicture");
+    // The slider: nothing after the volume call happens.
+    QTest::newRow("slider to 0") << "0" << "50" << false;
+    // Mute and unmute swap the pictures before the volume call.
+    QTest::newRow("mute") << "mute" << "50" << true;
+  }
+  void failingVolumeCall() {
+    QFETCH(QString, step);
+    QFETCH(QString, readOut);
+    QFETCH(bool, mutedPicture);
+    player->failing.insert("volume");
+    if (step == "mute") {
+      Q_EMIT Form1->Image32->Click();
+    } else {
+      Form1->sTrackBar1->setValue(step.toInt());
+    }
+    QCOMPARE(harness->errors.size(), 1);
+    QCOMPARE(Form1->sLabel2->text(), readOut);
+    QVERIFY(mutedPicture ? muted() : loud());
+  }
+
+  void statusGoesToTickerAndTrayHint() {
+    QCOMPARE(Form1->CoolTrayIcon1->Hint(), QStringLiteral(".::Kvelora::."));
+    Form1->sLabel4->move(-40, 10);
+    player->reportStatus("Відтворення");
+    QCOMPARE(Form1->sLabel4->text(), QStringLiteral("Відтворення"));
+    QCOMPARE(Form1->sLabel4->x(), -40);  // the position is not touched
+    QCOMPARE(Form1->sLabel4->width(), Form1->sLabel4->fontMetrics().horizontalAdvance("Відтворення"));
+    QCOMPARE(Form1->CoolTrayIcon1->Hint(), QStringLiteral(".::Kvelora::. - Відтворення"));
+    // Two separate queries of the status.
+    QCOMPARE(player->calls.count("status"), 2);
+  }
+
+  void failingStatusRead() {
+    player->failing.insert("status");
+    player->reportStatus("x");
+    QCOMPARE(harness->errors.size(), 1);
+    QVERIFY(Form1->sLabel4->text().isEmpty());
+    QCOMPARE(Form1->CoolTrayIcon1->Hint(), QStringLiteral(".::Kvelora::."));
+  }
+
+  void tickerMovesAndWraps_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("listShown");
+    QTest::newRow("empty label, 3 pixels") << "" << true;
+    QTest::newRow("long status") << "Підключення до сервера... буферизація 100 %" << true;
+    QTest::newRow("list hidden") << "Зупинено" << false;
+  }
+  void tickerMovesAndWraps() {
+    QFETCH(QString, text);
+    QFETCH(bool, listShown);
+    Form1->Timer1->stop();
+    if (!listShown) Form1->sBitBtn8Click();
+    if (!text.isEmpty()) player->reportStatus(text);
+    const int width = Form1->sLabel4->width();
+    QCOMPARE(width, text.isEmpty() ? 3 : Form1->sLabel4->fontMetrics().horizontalAdvance(text));
+    QCOMPARE(Form1->sLabel4->x(), 16);
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->sLabel4->x(), 15);
+    // Run until the label has just left the strip: left + width = 0. It stays one tick.
+    while (Form1->sLabel4->x() + width > 0) Form1->Timer1Timer();
+    QCOMPARE(Form1->sLabel4->x(), -width);
+    // The next tick takes it to -(width + 1), strictly out of view: it jumps to the
+    // window's outer width in that same tick.
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->sLabel4->x(), Form1->Width());
+    QVERIFY(Form1->Width() >= (listShown ? 519 : 322));
+    QVERIFY(Form1->Width() < (listShown ? 519 + 40 : 322 + 40));
+  }
+
+  void tickerTimerRunsAtItsPace() {
+    QVERIFY(Form1->Timer1->isActive());
+    QCOMPARE(Form1->Timer1->interval(), 16);
+  }
+
+ private:
+  std::unique_ptr<Harness> harness;
+  RecordingPlayer* player = nullptr;
+};
+
+QTEST_MAIN(PlaybackControlsTest)
+#include "test_playback_controls.moc"

@@ -1,0 +1,155 @@
+// What a page in the embedded web view can reach: no local file, no new window,
+// nothing but web addresses. Each probe page reports its result in its title.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include "platform/Error.h"
+#include "platform/WebEngineBrowser.h"
+#include "support/HttpServer.h"
+
+namespace {
+
+const QByteArray kSecret = QByteArrayLiteral("kvelora-secret-42");
+
+// The page's script gets TARGET and a done(result) that sets the title once.
+QByteArray probePage(const QByteArray& target, const QByteArray& script) {
+  return QByteArrayLiteral(
+             "<html><head><title>waiting</title></head><body><a id=link href='/popup.htm' target='_blank' "
+             "style='display:block;width:400px;height:300px'>link</a><script>\n"
+             "var TARGET = '") +
+         target +
+         QByteArrayLiteral(
+             "';\nvar finished = false;\n"
+             "function done(result) { if (!finished) { finished = true; document.title = 'done:' + result; } }\n"
+             "setTimeout(function () { done('timeout'); }, 4000);\n") +
+         script + QByteArrayLiteral("\n</script></body></html>");
+}
+
+const char kFetch[] =
+    "fetch(TARGET).then(function (r) { return r.text(); })"
+    ".then(function (t) { done('read ' + t); }, function () { done('refused'); });";
+const char kXhr[] =
+    "try { var x = new XMLHttpRequest(); x.open('GET', TARGET);"
+    " x.onload = function () { done('read ' + x.responseText); };"
+    " x.onerror = function () { done('refused'); }; x.send(); } catch (e) { done('refused'); }";
+const char kFrame[] =
+    "var f = document.createElement('iframe'); f.src = TARGET;"
+    " f.onload = function () { try { done('read ' + f.contentDocument.body.innerText); }"
+    " catch (e) { done('refused'); } }; document.body.appendChild(f);";
+const char kTopLevel[] =
+    "setTimeout(function () { done('stayed'); }, 1500); location.href = TARGET;";
+
+class WebSafetyTest : public QObject {
+  Q_OBJECT
+ public:
+  static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QFile file(dir_.filePath(QStringLiteral("secret.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kSecret);
+  }
+
+  void localFiles_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("local");   // the target is the local file, else the server's copy
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("fetch of the server's copy") << QByteArray(kFetch) << false << true;
+    QTest::newRow("fetch") << QByteArray(kFetch) << true << false;
+    QTest::newRow("xhr") << QByteArray(kXhr) << true << false;
+    QTest::newRow("frame of the server's copy") << QByteArray(kFrame) << false << true;
+    QTest::newRow("frame") << QByteArray(kFrame) << true << false;
+    QTest::newRow("going there") << QByteArray(kTopLevel) << true << false;
+  }
+  // The same probe reads the server's copy, so a refusal is the file's, not the probe's.
+  void localFiles() {
+    QFETCH(QByteArray, script);
+    QFETCH(bool, local);
+    QFETCH(bool, readable);
+    HttpServer server;
+    server.setPage(QStringLiteral("/secret.txt"), kSecret, "text/plain");
+    const QByteArray target = local ? QUrl::fromLocalFile(dir_.filePath(QStringLiteral("secret.txt"))).toEncoded()
+                                    : (server.base() + QStringLiteral("/secret.txt")).toUtf8();
+    server.setPage(QStringLiteral("/probe.htm"), probePage(target, script));
+    WebEngineBrowser browser;
+    browser.resize(600, 480);
+    browser.show();
+    browser.Navigate(server.base() + QStringLiteral("/probe.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title().startsWith(QStringLiteral("done:")), 10000);
+    const QString title = browser.view()->title();
+    QCOMPARE(title.contains(QString::fromLatin1(kSecret)), readable);
+    QCOMPARE(browser.view()->url().scheme(), QStringLiteral("http"));
+  }
+
+  void windows_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("click");  // a user's click on the page's link
+    QTest::newRow("window.open on load") << QByteArray("report(window.open('/popup.htm'));") << false;
+    QTest::newRow("link with a new-window target") << QByteArray("link.onclick = function () { report(null); };") << true;
+    QTest::newRow("window.open on a click")
+        << QByteArray("link.onclick = function (e) { e.preventDefault(); report(window.open('/popup.htm')); };") << true;
+  }
+  // No window appears and the opened address is never asked for. A page may get a
+  // window object back after a click, but that window is already closed.
+  void windows() {
+    QFETCH(QByteArray, script);
+    QFETCH(bool, click);
+    HttpServer server;
+    server.setPage(QStringLiteral("/probe.htm"),
+                   probePage("", "var link = document.getElementById('link');\n"
+                                 "function report(w) { if (!finished) document.title = 'clicked'; setTimeout(function () {"
+                                 " done(w === null ? 'none' : w.closed ? 'closed' : 'open'); }, 1000); }\n" +
+                                     script));
+    server.setPage(QStringLiteral("/popup.htm"), "<html><title>popup</title></html>");
+    WebEngineBrowser browser;
+    browser.resize(600, 480);
+    browser.show();
+    const QWidgetList before = QApplication::topLevelWidgets();
+    browser.Navigate(server.base() + QStringLiteral("/probe.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser.view()->url().path() == QStringLiteral("/probe.htm") &&
+                                 (browser.view()->title() == QStringLiteral("waiting") ||
+                                  browser.view()->title().startsWith(QStringLiteral("done:"))),
+                             10000);
+    // The page takes input only once its first frame is drawn: click until it reacts.
+    for (int attempt = 0; click && attempt < 30 && browser.view()->title() == QStringLiteral("waiting"); ++attempt) {
+      if (QWidget* input = browser.view()->focusProxy())
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+      QTest::qWait(300);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title().startsWith(QStringLiteral("done:")), 10000);
+    QTest::qWait(500);
+    QVERIFY2(browser.view()->title() != QStringLiteral("done:open"), qPrintable(browser.view()->title()));
+    QVERIFY2(browser.view()->title() != QStringLiteral("done:timeout"), "the click did not reach the page");
+    QCOMPARE(server.requests(), QStringList{"/probe.htm"});
+    QCOMPARE(QApplication::topLevelWidgets(), before);
+    QCOMPARE(browser.view()->url().path(), QStringLiteral("/probe.htm"));
+  }
+
+  void addresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("local file") << QUrl::fromLocalFile(QStringLiteral("/etc/hostname")).toString();
+    QTest::newRow("resource") << QStringLiteral("qrc:/icons/kvelora.svg");
+    QTest::newRow("script") << QStringLiteral("javascript:alert(1)");
+    QTest::newRow("relative") << QStringLiteral("/kvelora/zen.htm");
+    QTest::newRow("no host") << QStringLiteral("http:///zen.htm");
+  }
+  // Navigate takes web addresses only.
+  void addresses() {
+    QFETCH(QString, address);
+    WebEngineBrowser browser;
+    QVERIFY_THROWS_EXCEPTION(KveloraError, browser.Navigate(address));
+    QVERIFY(browser.view()->url().isEmpty());
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace
+
+QTEST_MAIN(WebSafetyTest)
+#include "test_web_safety.moc"
