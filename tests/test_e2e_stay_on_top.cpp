@@ -1,13 +1,15 @@
 // Stay-on-top under a real window manager: "Зберегти" re-creates the main window's
 // native window, which comes back above other windows, at the same place, at the
-// same opacity, with its web view alive; and back again to the normal style.
+// same opacity, with its web view alive and its stream and picture playing on.
 #include <QtTest>
 
 #include <QCheckBox>
 #include <QWindow>
 
 #include "platform/Controls.h"
+#include "player/VlcPlayer.h"
 #include "support/Harness.h"
+#include "support/StreamServer.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 
@@ -76,6 +78,53 @@ class StayOnTopEndToEnd : public QObject {
       QCOMPARE(Form1->AlphaBlendValue(), 200);
       QVERIFY(!Form2->isVisible());
     }
+    QVERIFY(harness.errors.isEmpty());
+  }
+
+  // The video is painted into an ordinary widget, so the re-creation neither drops
+  // the connection nor stops the frames.
+  void streamPlaysOnAcrossTheRecreation() {
+    StreamServer server;
+    QTemporaryDir audio;
+    qputenv("KVELORA_VLC_ARGS", ("--aout=afile --audiofile-file=" + audio.filePath("out.wav")).toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("KVELORA_VLC_ARGS"); });
+    Harness::Options options;
+    options.realPlayer = true;
+    Harness harness(options);
+    harness.start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    auto* player = qobject_cast<VlcPlayer*>(Form1->WMP);
+    QVERIFY(player && player->isAvailable());
+    player->setURL(server.url("/bars.asf"));
+    QTRY_VERIFY_WITH_TIMEOUT(!player->picture().isEmpty(), 15000);
+    const QString playing = player->status();
+
+    // Distinct frames that reach the player within the given time.
+    const auto framesIn = [player](int ms) {
+      QSet<qint64> frames;
+      QElapsedTimer timer;
+      timer.start();
+      while (timer.elapsed() < ms) {
+        frames.insert(player->picture().frame().cacheKey());
+        QTest::qWait(20);
+      }
+      return frames.size();
+    };
+    QVERIFY(framesIn(1000) >= 5);
+
+    for (const bool onTop : {true, false}) {
+      Form2->Show();
+      Form2->sCheckBox1->setChecked(onTop);
+      Form2->sBitBtn1->click();
+      QTRY_COMPARE(above(), onTop);
+      QVERIFY2(framesIn(1000) >= 5, "frames stopped after the re-creation");
+      QTRY_VERIFY(mapped());
+    }
+    QCOMPARE(player->status(), playing);
+    QCOMPARE(server.requests().count(QStringLiteral("/bars.asf")), 1);  // never reconnected
+    QCOMPARE(server.openConnections(), 1);
+    QVERIFY(!Form1->WMP->grab().toImage().isNull());
     QVERIFY(harness.errors.isEmpty());
   }
 };
