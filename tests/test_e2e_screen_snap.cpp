@@ -45,13 +45,15 @@ QRect frameOf(const QString& window) {
 
 // Moves the window so that its frame's top-left corner is at `place`, as the
 // window manager does for a user's move, and returns where the frame settles.
+// Depending on the window's gravity, a move request places either its frame or its
+// client area; a first move to the middle of the screen tells which.
 QPoint moveFrameTo(const QString& window, QPoint place) {
-  const QRect before = frameOf(window);
-  const QString info = run("xwininfo", {"-id", window});
-  const QPoint client = QPoint(QRegularExpression(R"(Absolute upper-left X:\s+(-?\d+))").match(info).captured(1).toInt(),
-                               QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info).captured(1).toInt());
-  const QPoint inset = client - before.topLeft();
-  run("xdotool", {"windowmove", window, QString::number(place.x() + inset.x()), QString::number(place.y() + inset.y())});
+  const QPoint middle(400, 300);
+  run("xdotool", {"windowmove", window, QString::number(middle.x()), QString::number(middle.y())});
+  QTest::qWait(500);
+  const QPoint offset = frameOf(window).topLeft() - middle;
+  const QPoint request = place - offset;
+  run("xdotool", {"windowmove", window, QString::number(request.x()), QString::number(request.y())});
   QTest::qWait(800);
   return frameOf(window).topLeft();
 }
