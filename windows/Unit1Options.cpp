@@ -1,6 +1,5 @@
 // The main window's options that the settings window changes: the stay-on-top
 // style, the opacity and the snap distance.
-
 #include <algorithm>
 
 #include "platform/ScreenSnap.h"
