@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "platform/Error.h"
+#include "platform/ScreenSnap.h"
 
 Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(this)), client_(new QWidget(this)), designPosition_(design.position) {
   Qt::WindowFlags flags = (design.frame == Frame::Dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
@@ -31,7 +32,10 @@ Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(thi
   // The design position is the outer top-left corner, frame included.
   layout_->activate();  // fixes the window's size now, before it is first shown
   move(design.position);
+  new ScreenSnap(this, [this] { return snapDistance(); });  // owned by the window
 }
+
+int Form::snapDistance() const { return ScreenSnap::kFrameDistance; }
 
 void Form::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -41,6 +41,8 @@ class Form : public QWidget {
  protected:
   // The window's close handler; an error thrown here keeps the window open.
   virtual void FormClose() {}
+  // How near to a work-area edge the window snaps while it is moved.
+  virtual int snapDistance() const;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

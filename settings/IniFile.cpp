@@ -1,9 +1,55 @@
-// Placeholder until the INI layer lands: reads give defaults, writes do nothing.
 #include "settings/IniFile.h"
 
-QString TIniFile::ReadString(const QString&, const QString&, const QString& d) const { return d; }
-int TIniFile::ReadInteger(const QString&, const QString&, int d) const { return d; }
-bool TIniFile::ReadBool(const QString&, const QString&, bool d) const { return d; }
-void TIniFile::WriteString(const QString&, const QString&, const QString&) const {}
-void TIniFile::WriteInteger(const QString&, const QString&, int) const {}
-void TIniFile::WriteBool(const QString&, const QString&, bool) const {}
+#include "platform/Cp1251.h"
+#include "platform/Error.h"
+#include "settings/IniText.h"
+#include "settings/IniValues.h"
+#include "settings/SafeFile.h"
+
+namespace {
+
+IniText load(const QString& fileName) { return IniText(cp1251::decode(safefile::read(fileName).value_or(QByteArray()))); }
+
+// A name or value as the file holds it: what Windows-1251 lacks becomes "?".
+QString asStored(const QString& text) { return cp1251::decode(cp1251::encode(text)); }
+
+// A line break inside a name or value would split its line and could forge other
+// entries; it is written as a blank.
+QString oneLine(QString text) {
+  text.replace(u'\r', u' ');
+  text.replace(u'\n', u' ');
+  return text;
+}
+
+}  // namespace
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+  const std::optional<QString> stored = load(fileName_).value(asStored(section), asStored(key));
+  return stored ? inivalues::cutText(*stored) : defaultValue;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+  const std::optional<QString> stored = load(fileName_).value(asStored(section), asStored(key));
+  if (!stored) return defaultValue;
+  return inivalues::parseInteger(inivalues::cutText(*stored)).value_or(defaultValue);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) const {
+  IniText text = load(fileName_);
+  text.setValue(asStored(oneLine(section)), asStored(oneLine(key)), asStored(oneLine(value)));
+  if (!safefile::write(fileName_, cp1251::encode(text.text()))) {
+    throw KveloraError(QStringLiteral("Unable to write to ") + fileName_);
+  }
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) const {
+  WriteString(section, key, inivalues::formatInteger(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) const {
+  WriteString(section, key, inivalues::formatFlag(value));
+}

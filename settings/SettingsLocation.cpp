@@ -7,8 +7,9 @@
 QString defaultSettingsFolder() {
 #ifdef KVELORA_SYSTEM_INSTALL
   // A system program folder is not writable by the user; keep the files per user.
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules ask.
   QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
   const QString folder = base + QStringLiteral("/kvelora/");
   QDir().mkpath(folder);
   return folder;

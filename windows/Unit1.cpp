@@ -266,20 +266,6 @@ void TForm1::buildAdvertFrame() {
   WebBrowser1->setFocusPolicy(Qt::NoFocus);
 }
 
-void TForm1::setFormStyle(FormStyle style) {
-  if (style == formStyle_) return;
-  formStyle_ = style;
-  const QPoint position = pos();
-  const bool visible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, style == FormStyle::fsStayOnTop);
-  move(position);
-  if (visible) show();
-}
-
-int TForm1::AlphaBlendValue() const { return qRound(windowOpacity() * 255); }
-
-void TForm1::setAlphaBlendValue(int value) { setWindowOpacity(value / 255.0); }
-
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing the main window cannot be refused: it ends the event loop.
   event->accept();

@@ -114,6 +114,7 @@ class TForm1 : public Form {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  int snapDistance() const override;
 
  private:
   void buildMenus();

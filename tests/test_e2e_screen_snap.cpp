@@ -1,0 +1,145 @@
+// Windows of the real program snap to the screen's edges when moved near them:
+// every window within 10 pixels, the main window within its snap distance too.
+#include <QtTest>
+
+#include "platform/Cp1251.h"
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(10000)) process.kill();
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString waitForWindow(qint64 pid, const QString& titlePattern, int ms) {
+  // The title is matched here: xdotool's own matching does not know UTF-8.
+  const QRegularExpression title(titlePattern);
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    const QStringList windows =
+        run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "."}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& window : windows) {
+      if (title.match(run("xdotool", {"getwindowname", window})).hasMatch()) return window;
+    }
+    QTest::qWait(200);
+  }
+  return {};
+}
+
+// The outer frame of a window: its client rectangle widened by the frame extents.
+QRect frameOf(const QString& window) {
+  const QString info = run("xwininfo", {"-id", window});
+  const auto field = [&](const QString& name) {
+    const QRegularExpressionMatch m = QRegularExpression(name + R"(:\s+(-?\d+))").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+  };
+  const QStringList extents = run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).section(u'=', 1).split(u',');
+  const int left = extents.value(0).trimmed().toInt(), right = extents.value(1).trimmed().toInt();
+  const int top = extents.value(2).trimmed().toInt(), bottom = extents.value(3).trimmed().toInt();
+  return QRect(field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top,
+               field("Width") + left + right, field("Height") + top + bottom);
+}
+
+// Moves the window so that its frame's top-left corner is at `place`, as the
+// window manager does for a user's move, and returns where the frame settles.
+// Depending on the window's gravity, a move request places either its frame or its
+// client area; a first move to the middle of the screen tells which.
+QPoint moveFrameTo(const QString& window, QPoint place) {
+  const QPoint middle(400, 300);
+  run("xdotool", {"windowmove", window, QString::number(middle.x()), QString::number(middle.y())});
+  QTest::qWait(500);
+  const QPoint offset = frameOf(window).topLeft() - middle;
+  const QPoint request = place - offset;
+  run("xdotool", {"windowmove", window, QString::number(request.x()), QString::number(request.y())});
+  QTest::qWait(800);
+  return frameOf(window).topLeft();
+}
+
+}  // namespace
+
+class ScreenSnapEndToEnd : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the X display of scripts/test.sh");
+  }
+
+  void snapsNearEdges_data() {
+    QTest::addColumn<int>("snapBuffer");  // stored in settings.ini
+    QTest::addColumn<bool>("aboutWindow");  // move the about window instead of the main one
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("gap");  // distance of that frame edge from the screen's edge
+    QTest::addColumn<bool>("snaps");
+    QTest::newRow("main, no snap distance, 6 px from the left") << 0 << false << "left" << 6 << true;
+    QTest::newRow("main, no snap distance, 30 px from the left") << 0 << false << "left" << 30 << false;
+    QTest::newRow("main, no snap distance, 5 px from the right") << 0 << false << "right" << 5 << true;
+    QTest::newRow("main, snap 100, 60 px from the bottom") << 100 << false << "bottom" << 60 << true;
+    QTest::newRow("main, snap 100, 99 px from the top") << 100 << false << "top" << 99 << true;
+    QTest::newRow("main, snap 100, 120 px from the left") << 100 << false << "left" << 120 << false;
+    QTest::newRow("about, snap 100, 8 px from the top") << 100 << true << "top" << 8 << true;
+    QTest::newRow("about, snap 100, 50 px from the left") << 100 << true << "left" << 50 << false;
+  }
+  void snapsNearEdges() {
+    QFETCH(int, snapBuffer);
+    QFETCH(bool, aboutWindow);
+    QFETCH(QString, edge);
+    QFETCH(int, gap);
+    QFETCH(bool, snaps);
+
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(KVELORA_BINARY), dir.filePath("kvelora")));
+    {
+      QFile file(dir.filePath("settings.ini"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(cp1251::encode(
+          QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer)));
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    env.insert("KVELORA_SITE", "http://127.0.0.1:9");
+    program.setProcessEnvironment(env);
+    program.start(dir.filePath("kvelora"));
+    QVERIFY(program.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+      program.kill();
+      program.waitForFinished(5000);
+    });
+
+    QString window = waitForWindow(program.processId(), "Kvelora 1.3", 30000);
+    QVERIFY(!window.isEmpty());
+    QTest::qWait(500);
+    if (aboutWindow) {
+      run("xdotool", {"windowactivate", "--sync", window});
+      run("xdotool", {"key", "F1"});
+      window = waitForWindow(program.processId(), QStringLiteral("Про програму"), 10000);
+      QVERIFY(!window.isEmpty());
+      QTest::qWait(500);
+    }
+
+    const QRect screen(0, 0, 1280, 1024);  // the test display; no panel takes a strut
+    const QRect frame = frameOf(window);
+    QPoint place(400, 300);
+    QPoint flush = place;
+    if (edge == "left") {
+      place.setX(screen.left() + gap);
+      flush.setX(screen.left());
+    } else if (edge == "right") {
+      place.setX(screen.right() + 1 - gap - frame.width());
+      flush.setX(screen.right() + 1 - frame.width());
+    } else if (edge == "top") {
+      place.setY(screen.top() + gap);
+      flush.setY(screen.top());
+    } else {
+      place.setY(screen.bottom() + 1 - gap - frame.height());
+      flush.setY(screen.bottom() + 1 - frame.height());
+    }
+    QCOMPARE(moveFrameTo(window, place), snaps ? flush : place);
+  }
+};
+
+QTEST_MAIN(ScreenSnapEndToEnd)
+#include "test_e2e_screen_snap.moc"
