@@ -53,6 +53,13 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
   if (click) Q_EMIT Click();
 }
 
+TsGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QRect geometry) {
+  auto* box = new TsGroupBox(title, parent);
+  box->setObjectName(QLatin1String(name));
+  box->setGeometry(geometry);
+  return box;
+}
+
 void TsGroupBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int line = fontMetrics().height() / 2;

@@ -25,6 +25,9 @@ class TsGroupBox : public QGroupBox {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// A skinned group box with its design name, caption and place.
+TsGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QRect geometry);
+
 // A push button that shows a picture and keeps an integer tag.
 class TsBitBtn : public QPushButton {
   Q_OBJECT

@@ -12,12 +12,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
-#include <QStandardItemModel>
 #include <QTimer>
 
 #include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
+#include "windows/ChannelListBox.h"
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"
 #include "settings/SkinManager.h"
@@ -33,13 +33,6 @@ const Form::Design kDesign{
     QColor(218, 218, 218)};
 
 QString picture(const char* name) { return QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral(".svg"); }
-
-QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QRect geometry) {
-  auto* box = new TsGroupBox(title, parent);
-  box->setObjectName(QLatin1String(name));
-  box->setGeometry(geometry);
-  return box;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
   auto* widget = new QLabel(text, parent);
@@ -57,26 +50,6 @@ TsBitBtn* pictureButton(QWidget* parent, const char* name, const char* pictureNa
   button->setToolTip(hint);
   button->setGeometry(geometry);
   return button;
-}
-
-QComboBox* channelList(QWidget* parent, const char* name, const ChannelList& rows, QRect geometry) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QLatin1String(name));
-  list->setGeometry(geometry);
-  list->setMaxVisibleItems(16);
-  auto* model = new QStandardItemModel(list);
-  for (const ChannelRow& row : rows) {
-    auto* item = new QStandardItem(row.label);
-    item->setSizeHint(QSize(0, 13));
-    model->appendRow(item);
-  }
-  list->setModel(model);
-  list->setCurrentIndex(-1);
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::Button, Qt::white);
-  list->setPalette(palette);
-  return list;
 }
 
 }  // namespace
@@ -241,11 +214,11 @@ void TForm1::buildControlsStrip() {
 void TForm1::buildChannelPanel() {
   sGroupBox4 = groupBox(client(), "sGroupBox4", QStringLiteral("Меню"), QRect(328, 0, 185, 369));
   sLabel8 = label(sGroupBox4, "sLabel8", QStringLiteral("Онлайн ТБ"), QRect(8, 16, 55, 13));
-  sComboBox3 = channelList(sGroupBox4, "sComboBox3", catalogue_.tv, QRect(8, 32, 169, 21));
+  sComboBox3 = channelListBox(sGroupBox4, "sComboBox3", catalogue_.tv, QRect(8, 32, 169, 21), 13, font());
   sLabel7 = label(sGroupBox4, "sLabel7", QStringLiteral("Онлайн Радіо"), QRect(8, 56, 68, 13));
-  sComboBox2 = channelList(sGroupBox4, "sComboBox2", catalogue_.radio, QRect(8, 72, 169, 21));
+  sComboBox2 = channelListBox(sGroupBox4, "sComboBox2", catalogue_.radio, QRect(8, 72, 169, 21), 13, font());
   sLabel3 = label(sGroupBox4, "sLabel3", QStringLiteral("Веб камери"), QRect(8, 96, 60, 13));
-  sComboBox1 = channelList(sGroupBox4, "sComboBox1", catalogue_.cameras, QRect(8, 112, 169, 21));
+  sComboBox1 = channelListBox(sGroupBox4, "sComboBox1", catalogue_.cameras, QRect(8, 112, 169, 21), 13, font());
   sButton1 = new QPushButton(QStringLiteral("Елітні телеканали"), sGroupBox4);
   sButton1->setObjectName("sButton1");
   sButton1->setGeometry(8, 136, 169, 25);

@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/Lifecycle.h"
 #include "platform/Services.h"
+#include "platform/Wire.h"
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"
 #include "settings/IniFile.h"
@@ -34,12 +35,6 @@ const QString kChannelKey = QStringLiteral("Канал при запуску:");
 const QString kHintPrefix = QStringLiteral(".::Kvelora::. - ");
 
 TIniFile mainSettings() { return TIniFile(services().settingsFolder + QStringLiteral("settings.ini")); }
-
-// Connects a signal to a handler that takes nothing; errors go to the error box.
-template <typename Sender, typename Signal>
-void wire(Sender* sender, Signal signal, TForm1* form, void (TForm1::*handler)()) {
-  QObject::connect(sender, signal, form, [form, handler] { runHandler([form, handler] { (form->*handler)(); }); });
-}
 
 }  // namespace
 

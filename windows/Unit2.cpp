@@ -17,13 +17,6 @@ namespace {
 const Form::Design kDesign{QStringLiteral("Налаштування"), QSize(385, 432), QPoint(821, 273), Form::Frame::Single,
                            false, QColor()};
 
-QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QRect geometry) {
-  auto* box = new QGroupBox(title, parent);
-  box->setObjectName(QLatin1String(name));
-  box->setGeometry(geometry);
-  return box;
-}
-
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QString& hint, QRect geometry) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QLatin1String(name));

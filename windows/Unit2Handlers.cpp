@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
+#include "platform/Wire.h"
 #include "settings/IniFile.h"
 #include "settings/SkinManager.h"
 #include "tray/CoolTrayIcon.h"
@@ -26,11 +27,6 @@ const QString kSkinByRow[] = {QStringLiteral("Стандартний (internal)"
                               QStringLiteral("Calcium (internal)"), QStringLiteral("Dark (internal)")};
 
 TIniFile marks() { return TIniFile(services().settingsFolder + QStringLiteral("sett2.ini")); }
-
-template <typename Sender, typename Signal>
-void wire(Sender* sender, Signal signal, TForm2* form, void (TForm2::*handler)()) {
-  QObject::connect(sender, signal, form, [form, handler] { runHandler([form, handler] { (form->*handler)(); }); });
-}
 
 }  // namespace
 

@@ -3,62 +3,27 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStandardItemModel>
 
 #include "platform/Controls.h"
-#include "platform/Error.h"
+#include "platform/Wire.h"
 #include "platform/Services.h"
 #include "platform/WebBrowser.h"
+#include "windows/ChannelListBox.h"
 #include "windows/Unit1.h"
 
 TForm4* Form4 = nullptr;
-
-namespace {
-
-QComboBox* pageList(QWidget* parent, const char* name, const ChannelList& rows, const QFont& font, int rowHeight,
-                    QRect geometry) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QLatin1String(name));
-  list->setFont(font);
-  list->setGeometry(geometry);
-  list->setMaxVisibleItems(16);
-  auto* model = new QStandardItemModel(list);
-  for (const ChannelRow& row : rows) {
-    auto* item = new QStandardItem(row.label);
-    item->setSizeHint(QSize(0, rowHeight));
-    model->appendRow(item);
-  }
-  list->setModel(model);
-  list->setCurrentIndex(-1);
-  QPalette palette = list->palette();
-  palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::Button, Qt::white);
-  palette.setColor(QPalette::Text, Qt::black);
-  palette.setColor(QPalette::ButtonText, Qt::black);
-  list->setPalette(palette);
-  return list;
-}
-
-// Connects a list's choice to a handler; errors go to the error box. `activated`
-// comes with every choice, the row already selected included, so choosing a page
-// again reloads it.
-void wire(QComboBox* list, TForm4* form, void (TForm4::*handler)()) {
-  QObject::connect(list, &QComboBox::activated, form, [form, handler] { runHandler([form, handler] { (form->*handler)(); }); });
-}
-
-}  // namespace
 
 TForm4::TForm4()
     : Form(Design{QStringLiteral("Елітні телеканали"), QSize(465, 479), QPoint(658, 107), Form::Frame::Dialog, false, QColor()}),
       catalogue_(*services().catalogue) {
   setFont(fonts::msSansSerif8());
 
-  sGroupBox5 = new QGroupBox(client());
+  sGroupBox5 = new TsGroupBox(client());
   sGroupBox5->setObjectName("sGroupBox5");
   sGroupBox5->setFont(fonts::arial(8));
   sGroupBox5->setGeometry(8, 0, 449, 401);
 
-  sGroupBox1 = new QGroupBox(sGroupBox5);
+  sGroupBox1 = new TsGroupBox(sGroupBox5);
   sGroupBox1->setObjectName("sGroupBox1");
   sGroupBox1->setGeometry(6, 17, 435, 376);
   QPalette white = sGroupBox1->palette();
@@ -73,14 +38,16 @@ TForm4::TForm4()
   WebBrowser1->setFocusPolicy(Qt::NoFocus);
   WebBrowser1->setGeometry(-20, -18, 600, 480);
 
-  sComboBox1 = pageList(client(), "sComboBox1", catalogue_.elite, fonts::arial(8), 14, QRect(8, 408, 449, 22));
+  sComboBox1 = channelListBox(client(), "sComboBox1", catalogue_.elite, QRect(8, 408, 449, 22), 14, fonts::arial(8));
   sLabel1 = new QLabel(QStringLiteral("Резервні канали:"), client());
   sLabel1->setObjectName("sLabel1");
   sLabel1->setGeometry(8, 432, 87, 13);
-  sComboBox2 = pageList(client(), "sComboBox2", catalogue_.reserve, fonts::msSansSerif8(), 13, QRect(8, 448, 449, 21));
+  sComboBox2 = channelListBox(client(), "sComboBox2", catalogue_.reserve, QRect(8, 448, 449, 21), 13, fonts::msSansSerif8());
 
-  wire(sComboBox1, this, &TForm4::sComboBox1Change);
-  wire(sComboBox2, this, &TForm4::sComboBox2Change);
+  // `activated` comes with every choice, the row already selected included, so
+  // choosing a page again reloads it.
+  wire(sComboBox1, &QComboBox::activated, this, &TForm4::sComboBox1Change);
+  wire(sComboBox2, &QComboBox::activated, this, &TForm4::sComboBox2Change);
 }
 
 void TForm4::showPage(QComboBox* list, const ChannelList& rows) {
