@@ -269,7 +269,7 @@ void VlcEngine::readTitle() {
   const bool justDropped = !titleDropped_;
   titleDropped_ = true;
   if (justDropped && !status_.title.isEmpty()) {
-    status_.title.clear();  // the readable title before it is out of date
+    status_.title.clear();  // the last readable title is out of date
     if (status_.state == PlayerState::Playing) Q_EMIT statusChanged(status_);
   }
   probeTitle(justDropped);
