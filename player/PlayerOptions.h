@@ -10,6 +10,10 @@ struct PlayerOptions {
   int networkCachingMs = 300;
   // With no data and no progress for this long, the player gives up on the stream.
   int watchdogMs = 10000;
+  // libVLC drops an ICY title that is not valid UTF-8 and then reports a dropped
+  // title with every metadata block, changed or not; the title is read again over
+  // a short side connection at most this often.
+  int titleRefreshMs = 30000;
   // Playlists nested deeper than this end with an error, which also ends a
   // playlist that points to itself.
   int maxPlaylistDepth = 5;

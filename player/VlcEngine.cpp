@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QUrl>
 
 #include <vlc/vlc.h>
 
+#include "player/IcyTitleProbe.h"
 #include "player/VideoSurface.h"
 
 namespace {
@@ -18,7 +20,11 @@ constexpr libvlc_event_type_t kPlayerEvents[] = {
 }  // namespace
 
 VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
-    : options_(options), surface_(surface), watchdog_(new QTimer(this)) {
+    : options_(options), surface_(surface), watchdog_(new QTimer(this)), titleProbe_(new IcyTitleProbe(this)) {
+  // libVLC's own HTTP user agent, for a version string "3.0.24 Vetinari".
+  const QByteArray version = QByteArray(libvlc_get_version()).split(' ').first();
+  userAgent_ = "VLC/" + version + " LibVLC/" + version;
+  connect(titleProbe_, &IcyTitleProbe::finished, this, &VlcEngine::showProbedTitle);
   watchdog_->setSingleShot(true);
   watchdog_->setInterval(options_.watchdogMs);
   connect(watchdog_, &QTimer::timeout, this, &VlcEngine::watchdogExpired);
@@ -120,6 +126,8 @@ void VlcEngine::startMedia(libvlc_media_t* media) {
     return;
   }
   media_ = media;
+  titleDropped_ = false;
+  lastProbe_.invalidate();
   libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
   ++generation_;
   failureLog_.reset();
@@ -142,6 +150,7 @@ void VlcEngine::releaseMedia() {
 // libVLC's stop may block for a while; it runs here, never on the GUI thread.
 void VlcEngine::stopPlayer() {
   watchdog_->stop();
+  titleProbe_->cancel();
   active_ = false;
   paused_ = false;
   if (player_) libvlc_media_player_stop(player_);
@@ -244,13 +253,47 @@ void VlcEngine::readVideoFormat() {
   if (tracks) libvlc_media_tracks_release(tracks, count);
 }
 
-// libVLC gives the title as it keeps it; decodeTitle() reads it as UTF-8, else as
-// Windows-1251. libVLC 3 itself drops an ICY title that is not valid UTF-8, so a
-// Windows-1251 title reaches this point only from sources that keep the bytes.
+// libVLC reports no title both as a stream opens and, once it plays, each time an
+// ICY metadata block brings a title that is not valid UTF-8: libVLC drops such a
+// title whole, so it is read over a side connection and decoded as Windows-1251.
 void VlcEngine::readTitle() {
   char* title = libvlc_media_get_meta(media_, libvlc_meta_NowPlaying);
-  status_.title = title ? decodeTitle(QByteArray(title)) : QString();
-  libvlc_free(title);
+  if (title || !started_) {
+    titleDropped_ = false;
+    titleProbe_->cancel();
+    status_.title = title ? decodeTitle(QByteArray(title)) : QString();
+    libvlc_free(title);
+    if (status_.state == PlayerState::Playing) Q_EMIT statusChanged(status_);
+    return;
+  }
+  const bool justDropped = !titleDropped_;
+  titleDropped_ = true;
+  if (justDropped && !status_.title.isEmpty()) {
+    status_.title.clear();  // the last readable title is out of date
+    if (status_.state == PlayerState::Playing) Q_EMIT statusChanged(status_);
+  }
+  probeTitle(justDropped);
+}
+
+// A dropped title repeats with every metadata block, so a new probe waits for the
+// refresh interval, except for the first one and one soon after a readable title.
+void VlcEngine::probeTitle(bool titleJustDropped) {
+  constexpr qint64 kShortestGapMs = 5000;
+  if (titleProbe_->running()) return;
+  if (lastProbe_.isValid()) {
+    const qint64 gap = titleJustDropped ? qMin<qint64>(kShortestGapMs, options_.titleRefreshMs) : options_.titleRefreshMs;
+    if (lastProbe_.elapsed() < gap) return;
+  }
+  char* mrl = libvlc_media_get_mrl(media_);
+  const QUrl url = QUrl::fromEncoded(QByteArray(mrl));
+  libvlc_free(mrl);
+  if (titleProbe_->start(url, userAgent_)) lastProbe_.start();
+}
+
+void VlcEngine::showProbedTitle(const QByteArray& raw) {
+  const QString title = decodeTitle(raw);
+  if (!active_ || !titleDropped_ || title.isEmpty() || title == status_.title) return;
+  status_.title = title;
   if (status_.state == PlayerState::Playing) Q_EMIT statusChanged(status_);
 }
 

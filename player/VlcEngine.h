@@ -6,7 +6,9 @@
 //
 // It also follows playlists (ASX, M3U and generators that answer with one) to their
 // first entry, with a depth limit, and keeps a watchdog: a stream that shows no
-// progress for options.watchdogMs fails with "no answer".
+// progress for options.watchdogMs fails with "no answer". An ICY title that libVLC
+// drops because it is not UTF-8 is read over a short side connection instead.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -23,6 +25,7 @@ struct libvlc_media_player_t;
 struct libvlc_media_t;
 struct libvlc_event_t;
 class VideoSurface;
+class IcyTitleProbe;
 
 class VlcEngine : public QObject {
   Q_OBJECT
@@ -60,6 +63,8 @@ class VlcEngine : public QObject {
   void followPlaylistOrEnd();
   void readVideoFormat();
   void readTitle();
+  void probeTitle(bool titleJustDropped);
+  void showProbedTitle(const QByteArray& raw);
   void report(PlayerState state, int percent = 0);
   void applyVolume();
   void progress();  // data arrived: restart the watchdog
@@ -79,5 +84,9 @@ class VlcEngine : public QObject {
   bool started_ = false;    // the input has opened and is reading
   PlayerStatus status_;
   QTimer* watchdog_ = nullptr;
+  IcyTitleProbe* titleProbe_ = nullptr;
+  QByteArray userAgent_;      // what libVLC sends, so servers answer the probe alike
+  bool titleDropped_ = false; // libVLC's last title report was a dropped title
+  QElapsedTimer lastProbe_;   // invalid until the stream's first probe
   std::atomic<unsigned> generation_{0};  // events of an earlier stream are ignored
 };

@@ -112,13 +112,19 @@ class StreamServerWorker : public QObject {
     if (path == QLatin1String("/list.asx")) return sendDocument(socket, "video/x-ms-asf", asx("/tone.mp3"));
     if (path == QLatin1String("/self.asx")) return sendDocument(socket, "video/x-ms-asf", asx("/self.asx"));
     if (path == QLatin1String("/play")) return sendDocument(socket, "video/x-ms-asf", asx("/tone.mp3"));
+    if (path == QLatin1String("/moved.mp3")) {
+      socket->write("HTTP/1.0 302 Found\r\nLocation: /radio.mp3\r\nContent-Length: 0\r\n\r\n");
+      socket->disconnectFromHost();
+      return;
+    }
     if (path == QLatin1String("/list.m3u")) return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/bars.asf\r\n");
     if (path == QLatin1String("/nested.m3u")) return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/list.asx\r\n");
 
     Stream stream;
     QByteArray headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nCache-Control: no-cache\r\n";
     if (path == QLatin1String("/tone.mp3")) {
-    } else if (path == QLatin1String("/radio.mp3")) {
+    } else if (path == QLatin1String("/radio.mp3") || path == QLatin1String("/shoutcast.mp3")) {
+      if (path == QLatin1String("/shoutcast.mp3")) headers = "ICY 200 OK\r\nContent-Type: audio/mpeg\r\n";
       headers += "icy-name: Kvelora test radio\r\n";
       if (wantsIcy) {
         headers += "icy-metaint: " + QByteArray::number(kIcyMetaInterval) + "\r\n";

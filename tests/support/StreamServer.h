@@ -11,7 +11,11 @@
 // Paths (any query string is kept in the request log and otherwise ignored):
 //   /tone.mp3    endless live MP3, a 1 kHz tone, paced at its bit rate after a 1 s burst
 //   /radio.mp3   the same with an ICY station name; a client that asks for ICY metadata
-//                gets StreamTitle=setIcyTitle()'s bytes, sent as they are
+//                gets StreamTitle=setIcyTitle()'s bytes, sent as they are, in every
+//                metadata block, so a title set mid-stream goes out in the next block
+//   /shoutcast.mp3  /radio.mp3 answered with the status line "ICY 200 OK", as older
+//                SHOUTcast servers answer
+//   /moved.mp3   302 Found, pointing at /radio.mp3
 //   /bars.asf    endless live ASF: WMV colour bars 176x144 and a 440 Hz WMA tone; the
 //                header is sent once and the packets loop with their times moved on
 //   /dies.mp3    the MP3 stream for about two seconds, then the connection closes
@@ -49,7 +53,7 @@ class StreamServer : public QObject {
   void clearRequests();
   int openConnections() const;              // connections the server still holds
 
-  void setIcyTitle(const QByteArray& raw);  // StreamTitle bytes for /radio.mp3
+  void setIcyTitle(const QByteArray& raw);  // StreamTitle bytes for /radio.mp3 and /shoutcast.mp3
 
  private:
   friend class StreamServerWorker;
