@@ -29,9 +29,8 @@ Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(thi
     client_->setPalette(palette);
     client_->setAutoFillBackground(true);
   }
-  // The design position is the outer top-left corner, frame included.
   layout_->activate();  // fixes the window's size now, before it is first shown
-  move(design.position);
+  move(design.position);  // the client's corner until the frame is known (placeFrame)
   new ScreenSnap(this, [this] { return snapDistance(); });  // owned by the window
 }
 
@@ -47,12 +46,14 @@ void Form::showEvent(QShowEvent* event) {
 // position. Without a frame (no window manager) the client is already there.
 void Form::placeFrame(int attempt) {
   const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  if (frame.isNull() && attempt < 25) {
+  if (frame.isNull() && attempt < 150) {
     QTimer::singleShot(20, this, [this, attempt] { placeFrame(attempt + 1); });
     return;
   }
   placed_ = true;
-  if (!frame.isNull() && frameGeometry().topLeft() != designPosition_) move(designPosition_);
+  // Placed by its client area: Qt's idea of the frame's place may still be the
+  // one from before framing.
+  if (!frame.isNull()) setGeometry(QRect(designPosition_ + QPoint(frame.left(), frame.top()), size()));
 }
 
 void Form::setMenuBar(QMenuBar* bar) {

@@ -17,10 +17,18 @@ class ShellEndToEndTest : public QObject {
     program.start();
     const QString window = program.waitForWindow(QStringLiteral("^\\.:: Kvelora 1\\.3 ::\\.$"));
     QVERIFY2(!window.isEmpty(), program.standardError().constData());
-    QTest::qWait(500);  // let the window settle at its place
-
-    const QRect client = ProgramRun::clientGeometry(window);
-    const QMargins frame = ProgramRun::frameExtents(window);
+    // Once the window manager has framed the window, the program moves it so that
+    // the frame's outer corner stands at the design position.
+    QRect client;
+    QMargins frame;
+    QPoint corner;
+    for (int attempt = 0; attempt < 50 && corner != QPoint(408, 114); ++attempt) {
+      if (attempt) QTest::qWait(100);
+      client = ProgramRun::clientGeometry(window);
+      frame = ProgramRun::frameExtents(window);
+      corner = QPoint(client.x() - frame.left(), client.y() - frame.top());
+    }
+    QCOMPARE(corner, QPoint(408, 114));
     QCOMPARE(client.width(), 519);
     // The X window holds the menu bar above the 375-pixel client area.
     QVERIFY2(client.height() > 375 && client.height() < 375 + 30, qPrintable(QString::number(client.height())));
