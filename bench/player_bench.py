@@ -3,7 +3,7 @@
 one local live MP3 stream (the test stream server), plus the network-caching
 trade-off on a jittery stream.
 
-Usage: bench/player_bench.py [build-dir]   (default: build-release, configured as
+Usage: bench/player_bench.py [build-dir]   (default: build-bench, configured as
 Release when it does not exist yet; an existing build folder keeps its build type)
 
 First audio is the time until decoded audio reaches a file: libVLC's "afile" output
@@ -17,7 +17,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build-release")
+BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build-bench")
 RUNS = 3
 CPU_SECONDS = 30
 TICKS = os.sysconf("SC_CLK_TCK")
