@@ -116,10 +116,16 @@ class TrayIconTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid(), 40000);
     const QRect icon = program.icon();
 
-    // The blue ball shows in the tray, below the loudspeaker.
-    QTest::qWait(300);
-    const QColor ball = grabScreen(icon).pixelColor(icon.width() * 30 / 100, icon.height() * 72 / 100);
-    QVERIFY2(ball.blue() > 150 && ball.blue() > ball.red() + 60, qPrintable(ball.name()));
+    // The blue ball shows in the tray, below the loudspeaker, once the docked icon
+    // has been painted.
+    const auto ball = [&icon] {
+      return grabScreen(icon).pixelColor(icon.width() * 30 / 100, icon.height() * 72 / 100);
+    };
+    const auto ballIsBlue = [&ball] {
+      const QColor colour = ball();
+      return colour.blue() > 150 && colour.blue() > colour.red() + 60;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(ballIsBlue(), qPrintable(ball().name()), 10000);
 
     // The pointer comes from elsewhere, so the icon sees it arrive.
     moveMouse(icon.center() + QPoint(0, 200));

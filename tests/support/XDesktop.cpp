@@ -1,6 +1,7 @@
 #include "support/XDesktop.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -10,14 +11,25 @@
 namespace xdesktop {
 
 QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(10000)) {
-    process.kill();
-    process.waitForFinished();
-    return {};
+  // A tool walking the window tree stops with an X error when a window it has
+  // listed is destroyed before it reads it (programs create and destroy short-lived
+  // windows as they start), and what it printed by then is partial. Such a run is
+  // repeated; a window that is gone for good fails every time and gives nothing.
+  constexpr int kAttempts = 5;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+      process.kill();
+      process.waitForFinished();
+      return {};
+    }
+    if (!process.readAllStandardError().contains("X Error")) {
+      return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+    if (attempt < kAttempts) QThread::msleep(50);
   }
-  return QString::fromLocal8Bit(process.readAllStandardOutput());
+  return {};
 }
 
 QList<Window> visibleWindowsOf(qint64 pid) {
@@ -89,11 +101,27 @@ qint64 trayHostPid() {
   return run(QStringLiteral("xdotool"), {"search", "--class", "trayer", "getwindowpid", "%1"}).trimmed().toLongLong();
 }
 
+namespace {
+
+// Whether the process still runs; an ended one that its parent has not yet
+// reaped (a zombie) no longer does.
+bool processRuns(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  const qsizetype state = text.lastIndexOf(") ") + 2;
+  return state >= 2 && state < text.size() && text[state] != 'Z' && text[state] != 'X';
+}
+
+}  // namespace
+
 bool stopTrayHost() {
   const qint64 host = trayHostPid();
   if (host <= 0 || ::kill(pid_t(host), SIGTERM) != 0) return false;
+  // Gone means the process has ended, so the tray selection is free for the
+  // next host, and no window of a tray host is left on the display.
   for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(50)) {
-    if (trayHostPid() == 0) return true;
+    if (!processRuns(host) && trayHostPid() == 0) return true;
   }
   return false;
 }
