@@ -3,30 +3,14 @@
 #include <QtTest>
 
 #include "platform/Cp1251.h"
+#include "support/XDesktop.h"
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(10000)) process.kill();
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using xdesktop::waitForWindow;
 
-QString waitForWindow(qint64 pid, const QString& titlePattern, int ms) {
-  // The title is matched here: xdotool's own matching does not know UTF-8.
-  const QRegularExpression title(titlePattern);
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    const QStringList windows =
-        run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "."}).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& window : windows) {
-      if (title.match(run("xdotool", {"getwindowname", window})).hasMatch()) return window;
-    }
-    QTest::qWait(200);
-  }
-  return {};
+QString run(const QString& program, const QStringList& arguments) {
+  return xdesktop::run(program, arguments).trimmed();
 }
 
 // The outer frame of a window: its client rectangle widened by the frame extents.

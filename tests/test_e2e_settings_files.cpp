@@ -6,7 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/XDesktop.h"
+
 namespace {
+
+using xdesktop::waitForWindow;
+using xdesktop::xdotool;
 
 // A user id no account on the machine has, so no one else's processes share it.
 const char kOtherUser[] = "54321";
@@ -28,31 +33,6 @@ QByteArray expectedFirstRun() {
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QString xdotool(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("xdotool"), arguments);
-  if (!process.waitForFinished(10000)) process.kill();
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The first window of the process whose title matches, waiting up to `ms`; empty
-// when none came.
-QString waitForWindow(qint64 pid, const QString& titlePattern, int ms) {
-  // The title is matched here: xdotool's own matching does not know UTF-8.
-  const QRegularExpression title(titlePattern);
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    const QStringList windows =
-        xdotool({"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "."}).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& window : windows) {
-      if (title.match(xdotool({"getwindowname", window})).hasMatch()) return window;
-    }
-    QTest::qWait(200);
-  }
-  return {};
 }
 
 void pressOn(const QString& window, const QString& keys) {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "support/ProgramRun.h"
+#include "support/XDesktop.h"
 
 class ShellEndToEndTest : public QObject {
   Q_OBJECT
@@ -24,8 +25,8 @@ class ShellEndToEndTest : public QObject {
     QPoint corner;
     for (int attempt = 0; attempt < 50 && corner != QPoint(408, 114); ++attempt) {
       if (attempt) QTest::qWait(100);
-      client = ProgramRun::clientGeometry(window);
-      frame = ProgramRun::frameExtents(window);
+      client = xdesktop::geometry(window.toULong());
+      frame = xdesktop::frameExtents(window.toULong());
       corner = QPoint(client.x() - frame.left(), client.y() - frame.top());
     }
     QCOMPARE(corner, QPoint(408, 114));
@@ -34,10 +35,10 @@ class ShellEndToEndTest : public QObject {
     QVERIFY2(client.height() > 375 && client.height() < 375 + 30, qPrintable(QString::number(client.height())));
     QCOMPARE(QPoint(client.x() - frame.left(), client.y() - frame.top()), QPoint(408, 114));
 
-    ProgramRun::xdotool({"windowactivate", "--sync", window});
+    xdesktop::xdotool({"windowactivate", "--sync", window});
     // Through the X server, not sent to the window: a key sent to a window that goes
     // away before its release would stay pressed and repeat into the next test.
-    ProgramRun::xdotool({"key", "alt+F4"});
+    xdesktop::xdotool({"key", "alt+F4"});
     QVERIFY(program.waitForExit());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);

@@ -10,16 +10,14 @@
 #include "player/VlcPlayer.h"
 #include "support/Harness.h"
 #include "support/StreamServer.h"
+#include "support/XDesktop.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 
 namespace {
 
 QString run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(10000)) process.kill();
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  return xdesktop::run(program, arguments).trimmed();
 }
 
 // The main window's X window, once every request made so far has reached the server.

@@ -32,6 +32,27 @@ QString run(const QString& program, const QStringList& arguments) {
   return {};
 }
 
+QString xdotool(const QStringList& arguments) { return run(QStringLiteral("xdotool"), arguments).trimmed(); }
+
+QString waitForWindow(qint64 pid, const QString& titlePattern, int ms) {
+  const QRegularExpression title(titlePattern);
+  for (QDeadlineTimer deadline(ms); !deadline.hasExpired(); QThread::msleep(100)) {
+    for (const Window window : visibleWindowsOf(pid)) {
+      const QString id = QString::number(window);
+      if (title.match(xdotool({"getwindowname", id})).hasMatch()) return id;
+    }
+  }
+  return {};
+}
+
+QMargins frameExtents(Window window) {
+  const QStringList parts =
+      run(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_FRAME_EXTENTS"}).section('=', 1).split(',');
+  if (parts.size() != 4) return {};
+  return QMargins(parts[0].trimmed().toInt(), parts[2].trimmed().toInt(), parts[1].trimmed().toInt(),
+                  parts[3].trimmed().toInt());
+}
+
 QList<Window> visibleWindowsOf(qint64 pid) {
   QList<Window> windows;
   const QStringList lines = run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid)})

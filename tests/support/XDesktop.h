@@ -2,6 +2,7 @@
 // What the X desktop shows, read with the standard X tools (xprop, xwininfo,
 // xdotool) for end-to-end tests under Xvfb, a window manager and a tray host.
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -13,9 +14,18 @@ using Window = unsigned long;
 // Runs an X tool and returns what it printed; empty when it failed or hung.
 QString run(const QString& program, const QStringList& arguments);
 
+// Runs xdotool; returns what it printed, trimmed.
+QString xdotool(const QStringList& arguments);
+// The first mapped window of the process whose title matches the pattern, waiting up
+// to `ms`; its id as xdotool prints it, or empty. The title is matched here, as
+// xdotool's own matching does not know UTF-8.
+QString waitForWindow(qint64 pid, const QString& titlePattern, int ms);
+// The frame the window manager put around the window (_NET_FRAME_EXTENTS).
+QMargins frameExtents(Window window);
+
 // The mapped windows of a process, as xdotool finds them.
 QList<Window> visibleWindowsOf(qint64 pid);
-// The window's outer rectangle on the screen.
+// The window's rectangle on the screen, without the frame the window manager adds.
 QRect geometry(Window window);
 bool viewable(Window window);
 // "Normal", "Iconic", or "withdrawn" when the window manager does not hold the window.
