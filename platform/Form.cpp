@@ -73,8 +73,6 @@ void Form::setClientWidth(int width) {
   adjustSize();
 }
 
-int Form::ClientWidth() const { return client_->width(); }
-
 int Form::Width() const { return frameGeometry().width(); }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -34,7 +34,6 @@ class Form : public QWidget {
   void Close() { close(); }
 
   void setClientWidth(int width);
-  int ClientWidth() const;
   // The outer width: client width plus the frame.
   int Width() const;
 

@@ -15,16 +15,7 @@ QString run(const QString& program, const QStringList& arguments) {
 
 // The outer frame of a window: its client rectangle widened by the frame extents.
 QRect frameOf(const QString& window) {
-  const QString info = run("xwininfo", {"-id", window});
-  const auto field = [&](const QString& name) {
-    const QRegularExpressionMatch m = QRegularExpression(name + R"(:\s+(-?\d+))").match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-  };
-  const QStringList extents = run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).section(u'=', 1).split(u',');
-  const int left = extents.value(0).trimmed().toInt(), right = extents.value(1).trimmed().toInt();
-  const int top = extents.value(2).trimmed().toInt(), bottom = extents.value(3).trimmed().toInt();
-  return QRect(field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top,
-               field("Width") + left + right, field("Height") + top + bottom);
+  return xdesktop::geometry(window.toULong()).marginsAdded(xdesktop::frameExtents(window.toULong()));
 }
 
 // Moves the window so that its frame's top-left corner is at `place`, as the
