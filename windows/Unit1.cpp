@@ -18,6 +18,7 @@
 #include "platform/Error.h"
 #include "platform/Services.h"
 #include "windows/ChannelListBox.h"
+#include "platform/Version.h"
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"
 #include "settings/SkinManager.h"
@@ -29,7 +30,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const Form::Design kDesign{
-    QStringLiteral(".:: Kvelora 1.3 ::."), QSize(519, 375), QPoint(408, 114), Form::Frame::Single, true,
+    QStringLiteral(".:: Kvelora ") + version::shortText() + QStringLiteral(" ::."), QSize(519, 375), QPoint(408, 114), Form::Frame::Single, true,
     QColor(218, 218, 218)};
 
 QString picture(const char* name) { return QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral(".svg"); }
