@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/StallProbe.h"
 #include "app/WindowSet.h"
 #include "platform/Lifecycle.h"
 #include "tray/ProgramIcon.h"
@@ -54,6 +55,8 @@ int runKvelora(int argc, char** argv) {
     FirstPaintLog firstPaint;
     if (lifecycle().isInfoEnabled()) Form1->installEventFilter(&firstPaint);
     Form1->show();
+    StallProbe stalls;
+    // Ends with QCoreApplication::exit() when the main window closes (TForm1::closeEvent).
     status = QApplication::exec();
   }
   return status;

@@ -1,6 +1,9 @@
 #include "app/WindowSet.h"
 
+#include <QAction>
+
 #include "platform/Lifecycle.h"
+#include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
@@ -31,9 +34,18 @@ void destroy(T*& form, const char* name) {
   form = nullptr;
   qCInfo(lifecycle, "%s destroyed", name);
 }
+
+// The main window's save at the end may show an error box after the other windows
+// are gone. Nothing may reach them then: the tray icon stops answering, and every
+// menu item and shortcut of the main window (the tray menu's included) is disabled.
+void stopUserInput() {
+  Form1->CoolTrayIcon1->stopAnswering();
+  for (QAction* action : Form1->findChildren<QAction*>()) action->setEnabled(false);
+}
 }  // namespace
 
 WindowSet::~WindowSet() {
+  stopUserInput();
   destroy(Form5, "Form5");
   destroy(Form4, "Form4");
   destroy(Form3, "Form3");

@@ -8,7 +8,13 @@
 
 namespace {
 
-IniText load(const QString& fileName) { return IniText(cp1251::decode(safefile::read(fileName).value_or(QByteArray()))); }
+// The file's text for reading: what cannot be used reads as an empty file.
+IniText load(const QString& fileName) {
+  const safefile::Contents contents = safefile::read(fileName);
+  return IniText(contents.state == safefile::Contents::State::read ? cp1251::decode(contents.bytes) : QString());
+}
+
+[[noreturn]] void refuse(const QString& fileName) { throw KveloraError(QStringLiteral("Unable to write to ") + fileName); }
 
 // A name or value as the file holds it: what Windows-1251 lacks becomes "?".
 QString asStored(const QString& text) { return cp1251::decode(cp1251::encode(text)); }
@@ -39,11 +45,13 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) const {
-  IniText text = load(fileName_);
+  // What is there but cannot be read is left alone: rewriting it from nothing would
+  // lose every other value it holds.
+  const safefile::Contents contents = safefile::read(fileName_);
+  if (contents.state == safefile::Contents::State::unusable) refuse(fileName_);
+  IniText text(cp1251::decode(contents.bytes));
   text.setValue(asStored(oneLine(section)), asStored(oneLine(key)), asStored(oneLine(value)));
-  if (!safefile::write(fileName_, cp1251::encode(text.text()))) {
-    throw KveloraError(QStringLiteral("Unable to write to ") + fileName_);
-  }
+  if (!safefile::write(fileName_, cp1251::encode(text.text()))) refuse(fileName_);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) const {

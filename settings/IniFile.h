@@ -10,12 +10,15 @@ class TIniFile {
   const QString& FileName() const { return fileName_; }
 
   // Reading never fails: a missing file, section or key, or a value that does not
-  // parse, gives the default.
+  // parse, gives the default. A file that cannot be used (not a regular file, too
+  // large, unreadable: see SafeFile.h) reads as missing.
   QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
   int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
   bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
 
-  // A refused write throws KveloraError("Unable to write to <full path>").
+  // A refused write throws KveloraError("Unable to write to <full path>"), leaving
+  // the file as it was: so does a file that exists but cannot be read, and one that
+  // is not a regular file or holds more than the size limit.
   void WriteString(const QString& section, const QString& key, const QString& value) const;
   void WriteInteger(const QString& section, const QString& key, int value) const;
   void WriteBool(const QString& section, const QString& key, bool value) const;

@@ -12,7 +12,7 @@ class IniCrashSafetyTest : public QObject {
   void killedWriterLeavesOldOrNewContent() {
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.ini");
-    const int length = 2000000;  // big enough that a kill can land inside one write
+    const int length = 1000000;  // big enough that a kill can land inside one write, within the size limit
     // Content the program does not know must survive every save as well.
     {
       QFile file(path);

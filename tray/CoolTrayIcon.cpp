@@ -52,6 +52,13 @@ void TCoolTrayIcon::setIcon(const QIcon& icon) { icon_->setIcon(icon); }
 
 bool TCoolTrayIcon::IconVisible() const { return icon_->isVisible(); }
 
+void TCoolTrayIcon::stopAnswering() {
+  disconnect(icon_, &QSystemTrayIcon::activated, this, &TCoolTrayIcon::activated);
+  trayWatch_->stop();
+  if (menu_) menu_->close();
+  menu_ = nullptr;
+}
+
 void TCoolTrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {
   // A single left click, the middle button and the release do nothing.
   if (reason == QSystemTrayIcon::Context) popUpMenu();

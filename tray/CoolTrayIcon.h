@@ -37,6 +37,11 @@ class TCoolTrayIcon : public QObject {
   void setIcon(const QIcon& icon);
   bool IconVisible() const;
 
+  // From the start of shutdown on, the icon stays in the tray until it is destroyed
+  // but answers nothing: no menu, no double click. The windows its menu reaches may
+  // be gone already while an error box of the shutdown is open.
+  void stopAnswering();
+
  Q_SIGNALS:
   void OnDblClick();
 

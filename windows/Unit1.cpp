@@ -241,7 +241,9 @@ void TForm1::buildAdvertFrame() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // Closing the main window cannot be refused: it ends the event loop.
+  // Closing the main window cannot be refused: it ends the event loop. exit(), unlike
+  // quit(), asks no other window to close, so no close handler runs and none can
+  // cancel the end.
   event->accept();
-  QCoreApplication::quit();
+  QCoreApplication::exit(0);
 }

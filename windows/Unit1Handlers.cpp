@@ -15,6 +15,7 @@
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"
 #include "settings/IniFile.h"
+#include "settings/Keys.h"
 #include "settings/SkinManager.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
@@ -25,16 +26,9 @@
 
 namespace {
 
-const QString kSkinSection = QStringLiteral("Налаштування скіну");
-const QString kSkinKey = QStringLiteral("Скін:");
-const QString kOptionsSection = QStringLiteral("Налаштування");
-const QString kTrayKey = QStringLiteral("Згортання в трей:");
-const QString kSnapKey = QStringLiteral("Прилягання до екрану:");
-const QString kOtherSection = QStringLiteral("Інше");
-const QString kChannelKey = QStringLiteral("Канал при запуску:");
-const QString kHintPrefix = QStringLiteral(".::Kvelora::. - ");
+using namespace mainsettings;
 
-TIniFile mainSettings() { return TIniFile(services().settingsFolder + QStringLiteral("settings.ini")); }
+const QString kHintPrefix = QStringLiteral(".::Kvelora::. - ");
 
 }  // namespace
 
@@ -86,7 +80,7 @@ void TForm1::wireHandlers() {
 void TForm1::FormCreate() {
   qCInfo(lifecycle, "FormCreate");
   WebBrowser1->Navigate(siteBase() + QStringLiteral("/kvelora/adv/"));
-  const TIniFile ini = mainSettings();
+  const TIniFile ini = mainsettings::file();
   sSkinManager1->setSkinName(ini.ReadString(kSkinSection, kSkinKey, TsSkinManager::kDefaultSkin));
   CoolTrayIcon1->setMinimizeToTray(ini.ReadBool(kOptionsSection, kTrayKey, false));
   SnapBuffer = ini.ReadInteger(kOptionsSection, kSnapKey, 0);
@@ -96,7 +90,7 @@ void TForm1::FormCreate() {
 // Shutdown: the main settings, from the live components, in the same order.
 void TForm1::FormDestroy() {
   qCInfo(lifecycle, "FormDestroy");
-  const TIniFile ini = mainSettings();
+  const TIniFile ini = mainsettings::file();
   ini.WriteString(kSkinSection, kSkinKey, sSkinManager1->SkinName());
   ini.WriteBool(kOptionsSection, kTrayKey, CoolTrayIcon1->MinimizeToTray());
   ini.WriteInteger(kOptionsSection, kSnapKey, SnapBuffer);

@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/Wire.h"
 #include "settings/IniFile.h"
+#include "settings/Keys.h"
 #include "settings/SkinManager.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
@@ -17,16 +18,11 @@
 
 namespace {
 
-const QString kMarksSection = QStringLiteral("Відмітки");
-const QString kStayOnTopKey = QStringLiteral("В1");
-const QString kTrayKey = QStringLiteral("В2");
-const QString kSnapKey = QStringLiteral("В3");
+using namespace marksettings;
 
 // The skin list's rows 1 to 4; row 0 is blank and sets nothing.
 const QString kSkinByRow[] = {QStringLiteral("Стандартний (internal)"), QStringLiteral("WLM (internal)"),
                               QStringLiteral("Calcium (internal)"), QStringLiteral("Dark (internal)")};
-
-TIniFile marks() { return TIniFile(services().settingsFolder + QStringLiteral("sett2.ini")); }
 
 }  // namespace
 
@@ -44,7 +40,7 @@ void TForm2::showEvent(QShowEvent* event) {
 
 // Loads the three marks, each defaulting to its box's current state.
 void TForm2::FormShow() {
-  const TIniFile ini = marks();
+  const TIniFile ini = marksettings::file();
   sCheckBox1->setChecked(ini.ReadBool(kMarksSection, kStayOnTopKey, sCheckBox1->isChecked()));
   sCheckBox2->setChecked(ini.ReadBool(kMarksSection, kTrayKey, sCheckBox2->isChecked()));
   sCheckBox3->setChecked(ini.ReadBool(kMarksSection, kSnapKey, sCheckBox3->isChecked()));
@@ -72,7 +68,7 @@ void TForm2::sBitBtn2Click() { Close(); }
 
 // Saves the three marks; a refused write keeps the window open.
 void TForm2::FormClose() {
-  const TIniFile ini = marks();
+  const TIniFile ini = marksettings::file();
   ini.WriteBool(kMarksSection, kStayOnTopKey, sCheckBox1->isChecked());
   ini.WriteBool(kMarksSection, kTrayKey, sCheckBox2->isChecked());
   ini.WriteBool(kMarksSection, kSnapKey, sCheckBox3->isChecked());

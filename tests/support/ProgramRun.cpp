@@ -20,10 +20,22 @@ ProgramRun::~ProgramRun() {
   }
 }
 
+void ProgramRun::runAs(const QString& user, const QString& group) {
+  user_ = {"--reuid=" + user, "--regid=" + group, "--clear-groups"};
+  QFile::setPermissions(dir_.path(), QFile::Permissions(0x7777));
+  QProcess::execute("chown", {user + u':' + group, home_.path()});
+  environment_.insert("HOME", home_.path());
+  environment_.insert("XDG_RUNTIME_DIR", home_.path());
+}
+
 void ProgramRun::start() {
   process_.setProcessEnvironment(environment_);
   process_.setWorkingDirectory("/");
-  process_.start(folder() + "kvelora", {});
+  if (user_.isEmpty()) {
+    process_.start(folder() + "kvelora", {});
+  } else {
+    process_.start("setpriv", user_ + QStringList{folder() + "kvelora"});
+  }
   process_.waitForStarted();
 }
 

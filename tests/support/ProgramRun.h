@@ -16,6 +16,9 @@ class ProgramRun {
 
   QString folder() const { return dir_.path() + u'/'; }
   QProcessEnvironment& environment() { return environment_; }
+  // Runs the program as another user (through setpriv, without supplementary groups),
+  // with a home and runtime folder of its own; the settings folder becomes open to all.
+  void runAs(const QString& user, const QString& group);
   void start();
   // Waits for a mapped window of the program whose title matches; its X id, or empty.
   QString waitForWindow(const QString& titlePattern, int timeoutMs = 20000);
@@ -27,6 +30,8 @@ class ProgramRun {
 
  private:
   QTemporaryDir dir_;
+  QTemporaryDir home_;
+  QStringList user_;  // setpriv's arguments, empty to run as ourselves
   QProcess process_;
   QProcessEnvironment environment_;
   QByteArray stderr_;

@@ -1,0 +1,35 @@
+#include "app/StallProbe.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+Q_LOGGING_CATEGORY(stall, "kvelora.stall", QtWarningMsg)
+
+constexpr int kIntervalMs = 5;
+
+}  // namespace
+
+StallProbe::StallProbe() {
+  if (!stall().isInfoEnabled()) return;
+  timer_ = new QTimer(this);
+  timer_->setTimerType(Qt::PreciseTimer);
+  timer_->setInterval(kIntervalMs);
+  connect(timer_, &QTimer::timeout, this, &StallProbe::tick);
+  timer_->start();
+  clock_.start();
+}
+
+StallProbe::~StallProbe() {
+  if (timer_) qCInfo(stall, "longest stall %lld ms", static_cast<long long>(longest_));
+}
+
+void StallProbe::tick() {
+  const qint64 now = clock_.elapsed();
+  // The first tick comes once the event loop runs; the time before it is start-up.
+  if (last_ >= 0) longest_ = std::max(longest_, now - last_ - kIntervalMs);
+  last_ = now;
+}

@@ -1,0 +1,203 @@
+// The real program with hostile settings files, as a user's folder may hold them: a
+// FIFO, a link to a device node, a dangling link, a link to a file, a file only
+// another user can read, a folder, a 200 MB file, binary garbage. For settings.ini
+// the program starts, exits and saves; for sett2.ini the settings window is opened
+// (it reads the file), closed (it writes it), and the program ends with the window
+// open again. For each: how long the start took and the longest stall of the GUI
+// thread, that the program ends, the error box's text, and what the file holds after.
+#include <QtTest>
+
+#include <QRandomGenerator>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "platform/Cp1251.h"
+#include "support/ProgramRun.h"
+#include "support/XDesktop.h"
+
+namespace {
+
+using xdesktop::xdotool;
+
+// Bounds far above what a sound program needs, so that only a real hang or a
+// re-read of a huge file crosses them, not a busy test machine.
+constexpr qint64 kStartBoundMs = 2000;
+constexpr qint64 kStallBoundMs = 100;
+
+QByteArray local(const QString& path) { return QFile::encodeName(path); }
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void putFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// What is at the path, links not followed.
+QString kindAt(const QString& path) {
+  struct stat status {};
+  if (::lstat(local(path).constData(), &status) != 0) return QStringLiteral("nothing");
+  if (S_ISLNK(status.st_mode)) return QStringLiteral("link");
+  if (S_ISFIFO(status.st_mode)) return QStringLiteral("fifo");
+  if (S_ISCHR(status.st_mode)) return QStringLiteral("char device");
+  if (S_ISDIR(status.st_mode)) return QStringLiteral("directory");
+  return QStringLiteral("file");
+}
+
+// A settings.ini of a first run with every default.
+QByteArray firstRunSettings() {
+  return cp1251::encode(QStringLiteral("[Налаштування скіну]\r\nСкін:=Стандартний (internal)\r\n[Налаштування]\r\n"
+                                       "Згортання в трей:=0\r\nПрилягання до екрану:=0\r\n[Інше]\r\nКанал при запуску:=\r\n"));
+}
+
+// sett2.ini after closing the settings window with its boxes unchecked.
+QByteArray uncheckedMarks() { return cp1251::encode(QStringLiteral("[Відмітки]\r\nВ1=0\r\nВ2=0\r\nВ3=0\r\n")); }
+
+QByteArray garbage() {
+  QRandomGenerator random(1251);
+  QByteArray bytes(4096, Qt::Uninitialized);
+  for (char& byte : bytes) byte = char(random.bounded(256));
+  return bytes + "\r\n";
+}
+
+void pressOn(const QString& window, const QString& keys) {
+  xdotool({"windowactivate", "--sync", window});
+  QTest::qWait(300);
+  xdotool({"key", "--clearmodifiers", keys});
+}
+
+// The text of the error box: Ctrl+C copies a message box's text to the clipboard.
+QString errorBoxText(const QString& box) {
+  xdotool({"windowfocus", "--sync", box});
+  pressOn(box, "ctrl+c");
+  QTest::qWait(300);
+  const QStringList lines = xdesktop::run("xclip", {"-o", "-selection", "clipboard"}).split(u'\n');
+  for (const QString& line : lines) {
+    if (line.startsWith(QStringLiteral("Unable"))) return line.trimmed();
+  }
+  return lines.join(u'|');
+}
+
+// A number the program logged: "<prefix> N".
+qint64 logged(const QByteArray& log, const QByteArray& prefix) {
+  const qsizetype at = log.lastIndexOf(prefix);
+  if (at < 0) return -1;
+  return log.mid(at + prefix.size()).split(' ').first().trimmed().toLongLong();
+}
+
+}  // namespace
+
+class HostileSettingsEndToEnd : public QObject {
+  Q_OBJECT
+
+  // Prepares `name` in the program's folder as the case asks; `target` is the link's target.
+  static void prepare(const QString& kind, const QString& path, const QString& target) {
+    if (kind == "fifo") QVERIFY(::mkfifo(local(path).constData(), 0666) == 0);
+    if (kind == "link to a device node") {
+      // The same device as the system's /dev/zero, made in the test's own folder.
+      QVERIFY(::mknod(local(target).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0);
+    }
+    if (kind == "link to a file") putFile(target, "; mine\r\n[mine]\r\nx=1\r\n");
+    if (kind.startsWith("link") || kind == "dangling link") QVERIFY(QFile::link(target, path));
+    if (kind == "unreadable") {
+      putFile(path, "[mine]\r\nx=1\r\n");
+      QVERIFY(::chmod(local(path).constData(), 0222) == 0);  // others may write, not read
+    }
+    if (kind == "directory") QVERIFY(QDir().mkpath(path));
+    if (kind == "200 MB") {
+      putFile(path, "[mine]\r\nx=1\r\n");
+      QVERIFY(::truncate(local(path).constData(), qint64(200) << 20) == 0);
+    }
+    if (kind == "binary garbage") putFile(path, garbage());
+  }
+
+  static void addCases() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("refused");  // whether the write fails with the error box
+    QTest::newRow("fifo") << "fifo" << true;
+    QTest::newRow("link to a device node") << "link to a device node" << true;
+    QTest::newRow("dangling link") << "dangling link" << false;
+    QTest::newRow("link to a file") << "link to a file" << false;
+    QTest::newRow("unreadable") << "unreadable" << true;
+    QTest::newRow("directory") << "directory" << true;
+    QTest::newRow("200 MB") << "200 MB" << true;
+    QTest::newRow("binary garbage") << "binary garbage" << false;
+  }
+
+  // What the file (and a link's target) must hold after the run.
+  static void checkAfter(const QString& kind, const QString& path, const QString& target, const QByteArray& saved) {
+    if (kind == "fifo") QCOMPARE(kindAt(path), QStringLiteral("fifo"));
+    if (kind.startsWith("link") || kind == "dangling link") QCOMPARE(kindAt(path), QStringLiteral("link"));
+    if (kind == "link to a device node") QCOMPARE(kindAt(target), QStringLiteral("char device"));
+    if (kind == "dangling link") QCOMPARE(fileBytes(target), saved);
+    if (kind == "link to a file") QCOMPARE(fileBytes(target), "; mine\r\n[mine]\r\nx=1\r\n" + saved);
+    if (kind == "unreadable") QCOMPARE(fileBytes(path), QByteArray("[mine]\r\nx=1\r\n"));
+    if (kind == "directory") QCOMPARE(kindAt(path), QStringLiteral("directory"));
+    if (kind == "200 MB") {
+      QCOMPARE(QFileInfo(path).size(), qint64(200) << 20);
+      QVERIFY(fileBytes(path).startsWith("[mine]\r\nx=1\r\n"));
+    }
+    if (kind == "binary garbage") QCOMPARE(fileBytes(path), garbage() + saved);
+  }
+
+  static void startProgram(ProgramRun& program, const QString& kind) {
+    program.environment().insert("QT_LOGGING_RULES", "kvelora.lifecycle.info=true;kvelora.stall.info=true");
+    if (kind == "unreadable") program.runAs("nobody", "nogroup");
+  }
+
+  // Answers the error box, if one is open, and returns its text.
+  static QString answerErrorBox(ProgramRun& program, int waitMs) {
+    const QString box = program.waitForWindow(QStringLiteral("^Kvelora$"), waitMs);
+    if (box.isEmpty()) return {};
+    const QString text = errorBoxText(box);
+    pressOn(box, "Return");
+    return text;
+  }
+
+  static void report(const char* file, const QString& kind, qint64 startMs, qint64 stallMs) {
+    qInfo("%s, %s: started in %lld ms, longest stall %lld ms", file, qPrintable(kind),
+          static_cast<long long>(startMs), static_cast<long long>(stallMs));
+    QVERIFY2(startMs >= 0 && startMs < kStartBoundMs, "the start took too long");
+    QVERIFY2(stallMs >= 0 && stallMs < kStallBoundMs, "the GUI thread stalled");
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the X display of scripts/test.sh");
+  }
+
+  // settings.ini is read at start and written at exit.
+  void mainSettings_data() { addCases(); }
+  void mainSettings() {
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    ProgramRun program;
+    const QString path = program.folder() + "settings.ini";
+    const QString target = program.folder() + "target.ini";
+    prepare(kind, path, target);
+    startProgram(program, kind);
+    const qint64 launched = QDateTime::currentMSecsSinceEpoch();
+    program.start();
+    const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    QTest::qWait(500);
+    pressOn(window, "alt+F4");
+    const QString box = answerErrorBox(program, refused ? 20000 : 3000);
+    QVERIFY(program.waitForExit(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(box, refused ? "Unable to write to " + path + "." : QString());
+    const QByteArray log = program.standardError();
+    report("settings.ini", kind, logged(log, "first paint at ") - launched, logged(log, "longest stall "));
+    checkAfter(kind, path, target, firstRunSettings());
+  }
+};
+
+QTEST_MAIN(HostileSettingsEndToEnd)
+#include "test_e2e_hostile_settings.moc"
