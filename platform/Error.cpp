@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/Lifecycle.h"
+
 namespace {
 std::function<void(const QString&)>& presenter() {
   static std::function<void(const QString&)> instance;
@@ -19,6 +21,7 @@ QString messageFor(const QString& text) {
 
 void show(const QString& text) {
   const QString message = messageFor(text);
+  qCInfo(lifecycle, "error box: %s", qUtf8Printable(message));
   if (presenter()) {
     presenter()(message);
     return;

@@ -1,5 +1,8 @@
 #include "settings/IniFile.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "settings/IniText.h"
@@ -8,8 +11,29 @@
 
 namespace {
 
+// How long each read or write of a settings file held the GUI thread, logged when
+// QT_LOGGING_RULES turns "kvelora.stall.info" on (tests feeding hostile files).
+Q_LOGGING_CATEGORY(fileAccess, "kvelora.stall", QtWarningMsg)
+
+class AccessTimer {
+ public:
+  explicit AccessTimer(const char* what) : what_(what) {
+    if (fileAccess().isInfoEnabled()) clock_.start();
+  }
+  ~AccessTimer() {
+    if (clock_.isValid()) qCInfo(fileAccess, "settings file %s %lld us", what_, clock_.nsecsElapsed() / 1000);
+  }
+  AccessTimer(const AccessTimer&) = delete;
+  AccessTimer& operator=(const AccessTimer&) = delete;
+
+ private:
+  const char* what_;
+  QElapsedTimer clock_;
+};
+
 // The file's text for reading: what cannot be used reads as an empty file.
 IniText load(const QString& fileName) {
+  const AccessTimer timer("read");
   const safefile::Contents contents = safefile::read(fileName);
   return IniText(contents.state == safefile::Contents::State::read ? cp1251::decode(contents.bytes) : QString());
 }
@@ -45,6 +69,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) const {
+  const AccessTimer timer("write");  // the flush to disk included
   // What is there but cannot be read is left alone: rewriting it from nothing would
   // lose every other value it holds.
   const safefile::Contents contents = safefile::read(fileName_);

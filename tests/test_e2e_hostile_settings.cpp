@@ -21,10 +21,15 @@ namespace {
 
 using xdesktop::xdotool;
 
-// Bounds far above what a sound program needs, so that only a real hang or a
-// re-read of a huge file crosses them, not a busy test machine.
-constexpr qint64 kStartBoundMs = 2000;
-constexpr qint64 kStallBoundMs = 100;
+// Bounds that only a hang or a re-read of a huge file crosses, not a busy machine.
+// One read of a settings file may hold the GUI thread for kFileReadBoundMs: that is
+// the bound that catches a slow file. A start normally takes 0.5 to 1.5 s here, but
+// with six builds running beside it one took 2.4 s, so the start and the event
+// loop's longest stall (first paints included) are bounded more loosely. A write
+// waits for the disk to flush it, which the machine decides; its time is reported.
+constexpr qint64 kFileReadBoundMs = 100;
+constexpr qint64 kStartBoundMs = 10000;
+constexpr qint64 kStallBoundMs = 1000;
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
 
@@ -72,16 +77,25 @@ void pressOn(const QString& window, const QString& keys) {
   xdotool({"key", "--clearmodifiers", keys});
 }
 
-// The text of the error box: Ctrl+C copies a message box's text to the clipboard.
-QString errorBoxText(const QString& box) {
-  xdotool({"windowfocus", "--sync", box});
-  pressOn(box, "ctrl+c");
-  QTest::qWait(300);
-  const QStringList lines = xdesktop::run("xclip", {"-o", "-selection", "clipboard"}).split(u'\n');
-  for (const QString& line : lines) {
-    if (line.startsWith(QStringLiteral("Unable"))) return line.trimmed();
+// The texts of the error boxes the program showed, as it logged them.
+QStringList errorBoxes(const QByteArray& log) {
+  QStringList texts;
+  for (const QByteArray& line : log.split('\n')) {
+    const qsizetype at = line.indexOf("error box: ");
+    if (at >= 0) texts.append(QString::fromUtf8(line.mid(at + 11)).trimmed());
   }
-  return lines.join(u'|');
+  return texts;
+}
+
+// The longest time one read (or write) of a settings file took, as the program logged it.
+qint64 longestFileAccessUs(const QByteArray& log, const QByteArray& what) {
+  const QByteArray prefix = "settings file " + what + ' ';
+  qint64 longest = -1;
+  for (const QByteArray& line : log.split('\n')) {
+    const qsizetype at = line.indexOf(prefix);
+    if (at >= 0) longest = std::max(longest, line.mid(at + prefix.size()).split(' ').first().toLongLong());
+  }
+  return longest;
 }
 
 // A number the program logged: "<prefix> N".
@@ -151,19 +165,49 @@ class HostileSettingsEndToEnd : public QObject {
     if (kind == "unreadable") program.runAs("nobody", "nogroup");
   }
 
-  // Answers the error box, if one is open, and returns its text.
-  static QString answerErrorBox(ProgramRun& program, int waitMs) {
-    const QString box = program.waitForWindow(QStringLiteral("^Kvelora$"), waitMs);
-    if (box.isEmpty()) return {};
-    const QString text = errorBoxText(box);
-    pressOn(box, "Return");
-    return text;
+  // The error box: a window titled "Kvelora", unlike the tray icon's also larger than an icon.
+  static QString waitForErrorBox(qint64 pid, int ms) {
+    for (QDeadlineTimer deadline(ms); !deadline.hasExpired(); QThread::msleep(100)) {
+      for (const xdesktop::Window window : xdesktop::visibleWindowsOf(pid)) {
+        const QString id = QString::number(window);
+        if (xdotool({"getwindowname", id}) == QStringLiteral("Kvelora") && xdesktop::geometry(window).width() > 64) {
+          return id;
+        }
+      }
+    }
+    return {};
   }
 
-  static void report(const char* file, const QString& kind, qint64 startMs, qint64 stallMs) {
-    qInfo("%s, %s: started in %lld ms, longest stall %lld ms", file, qPrintable(kind),
-          static_cast<long long>(startMs), static_cast<long long>(stallMs));
+  // Answers the error box, if one opens; whether it did.
+  static bool answerErrorBox(ProgramRun& program, int waitMs) {
+    const QString box = waitForErrorBox(program.pid(), waitMs);
+    if (box.isEmpty()) return false;
+    pressOn(box, "Return");
+    return true;
+  }
+
+  // Opens the settings window with the main window's settings button, as a user does.
+  static QString openSettingsWindow(ProgramRun& program, const QString& mainWindow) {
+    xdotool({"windowactivate", "--sync", mainWindow});
+    QTest::qWait(300);
+    xdotool({"mousemove", "--window", mainWindow, "293", "349", "click", "1"});
+    return program.waitForWindow(QStringLiteral("^Налаштування$"), 10000);
+  }
+
+  // Checks and reports the run's timings and error boxes.
+  static void report(const char* file, const QString& kind, qint64 launched, ProgramRun& program,
+                     const QStringList& expectedBoxes) {
+    const QByteArray log = program.standardError();
+    const qint64 startMs = logged(log, "first paint at ") - launched;
+    const qint64 stallMs = logged(log, "longest stall ");
+    const qint64 readUs = longestFileAccessUs(log, "read");
+    const qint64 writeUs = longestFileAccessUs(log, "write");
+    qInfo("%s, %s: started in %lld ms, longest read %lld us, longest write %lld us, longest stall %lld ms", file,
+          qPrintable(kind), static_cast<long long>(startMs), static_cast<long long>(readUs),
+          static_cast<long long>(writeUs), static_cast<long long>(stallMs));
+    QCOMPARE(errorBoxes(log), expectedBoxes);
     QVERIFY2(startMs >= 0 && startMs < kStartBoundMs, "the start took too long");
+    QVERIFY2(readUs >= 0 && readUs < kFileReadBoundMs * 1000, "reading a settings file held the GUI thread");
     QVERIFY2(stallMs >= 0 && stallMs < kStallBoundMs, "the GUI thread stalled");
   }
 
@@ -188,14 +232,59 @@ class HostileSettingsEndToEnd : public QObject {
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
     pressOn(window, "alt+F4");
-    const QString box = answerErrorBox(program, refused ? 20000 : 3000);
-    QVERIFY(program.waitForExit(30000));
+    QCOMPARE(answerErrorBox(program, refused ? 20000 : 3000), refused);
+    QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(box, refused ? "Unable to write to " + path + "." : QString());
-    const QByteArray log = program.standardError();
-    report("settings.ini", kind, logged(log, "first paint at ") - launched, logged(log, "longest stall "));
+    report("settings.ini", kind, launched, program, refused ? QStringList{"Unable to write to " + path + "."} : QStringList());
     checkAfter(kind, path, target, firstRunSettings());
+  }
+
+  // sett2.ini is read when the settings window is shown and written when it closes;
+  // the end of the program writes nothing, and ends even with the window kept open
+  // by a refused write.
+  void marks_data() { addCases(); }
+  void marks() {
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    ProgramRun program;
+    const QString path = program.folder() + "sett2.ini";
+    const QString target = program.folder() + "target.ini";
+    prepare(kind, path, target);
+    startProgram(program, kind);
+    const qint64 launched = QDateTime::currentMSecsSinceEpoch();
+    program.start();
+    const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    QTest::qWait(500);
+    const QString settings = openSettingsWindow(program, window);
+    QVERIFY2(!settings.isEmpty(), "the settings window did not appear");
+    pressOn(settings, "alt+F4");
+    QCOMPARE(answerErrorBox(program, refused ? 20000 : 3000), refused);
+    QTest::qWait(1000);
+    const bool stillOpen = !program.waitForWindow(QStringLiteral("^Налаштування$"), 500).isEmpty();
+    QCOMPARE(stillOpen, refused);  // a refused write keeps the window open
+    if (!stillOpen) QVERIFY(!openSettingsWindow(program, window).isEmpty());
+    pressOn(window, "alt+F4");
+    QVERIFY2(program.waitForExit(30000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    report("sett2.ini", kind, launched, program, refused ? QStringList{"Unable to write to " + path + "."} : QStringList());
+    checkAfter(kind, path, target, uncheckedMarks());
+  }
+
+  void exitWithTheSettingsWindowOpenWritesNoMarks() {
+    ProgramRun program;
+    program.start();
+    const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    QTest::qWait(500);
+    QVERIFY(!openSettingsWindow(program, window).isEmpty());
+    pressOn(window, "alt+F4");
+    QVERIFY2(program.waitForExit(30000), "the program did not end");
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QFile::exists(program.folder() + "settings.ini"));
+    QVERIFY(!QFile::exists(program.folder() + "sett2.ini"));
   }
 };
 
