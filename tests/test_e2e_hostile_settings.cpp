@@ -273,6 +273,35 @@ class HostileSettingsEndToEnd : public QObject {
     checkAfter(kind, path, target, uncheckedMarks());
   }
 
+  // While the error box of the exit save is open, the other windows are gone but the
+  // tray icon is still there: it answers nothing, and the program ends once the box is.
+  void theTrayAnswersNothingWhileTheExitErrorBoxIsOpen() {
+    ProgramRun program;
+    QVERIFY(QDir().mkpath(program.folder() + "settings.ini"));
+    program.start();
+    const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    QTest::qWait(500);
+    pressOn(window, "alt+F4");
+    const QString box = waitForErrorBox(program.pid(), 20000);
+    QVERIFY2(!box.isEmpty(), "no error box");
+    const QRect icon = xdesktop::trayIcon(QStringLiteral("kvelora"));
+    QVERIFY2(icon.isValid(), "the tray icon is gone too early");
+    const auto shown = [&] { return xdesktop::visibleWindowsOf(program.pid()).size(); };
+    const qsizetype before = shown();  // the box and the icon
+    xdesktop::click(icon.center(), 3);  // the tray menu: "Про програму" would reach a window that is gone
+    QTest::qWait(1000);
+    QCOMPARE(shown(), before);
+    xdesktop::click(icon.center(), 1, 2);  // a double click would show the main window
+    QTest::qWait(1000);
+    QCOMPARE(shown(), before);
+    QCOMPARE(program.exitCode(), 0);  // still running
+    pressOn(box, "Return");
+    QVERIFY2(program.waitForExit(30000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+  }
+
   void exitWithTheSettingsWindowOpenWritesNoMarks() {
     ProgramRun program;
     program.start();
