@@ -17,6 +17,7 @@ class ProgramRun {
   QString folder() const { return dir_.path() + u'/'; }
   QProcessEnvironment& environment() { return environment_; }
   void start();
+  qint64 processId() const { return process_.processId(); }
   // Waits for a mapped window of the program whose title matches; its X id, or empty.
   QString waitForWindow(const QString& titlePattern, int timeoutMs = 20000);
   // Waits for the program to end; returns false on timeout.
