@@ -19,9 +19,13 @@ void TsWebLabel::setFonts(const QFont& normal, const QFont& hover) {
 }
 
 void TsWebLabel::mousePressEvent(QMouseEvent* event) {
-  QLabel::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) {
+    QLabel::mousePressEvent(event);
+    return;
+  }
+  event->accept();
   // Whether a program took the address is not reported to the user.
-  if (event->button() == Qt::LeftButton && !URL.isEmpty()) services().shell->open(QUrl(URL));
+  if (!URL.isEmpty()) services().shell->open(QUrl(URL));
 }
 
 void TsWebLabel::enterEvent(QEnterEvent* event) {

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "platform/Clipboard.h"
 #include "platform/Controls.h"
+#include "platform/Services.h"
 #include "platform/WebLabel.h"
 #include "support/Harness.h"
 #include "support/ModalWatch.h"
@@ -184,6 +186,18 @@ class SupportWindowTest : public QObject {
     QCOMPARE(harness_->clipboard->texts, QStringList{u"earlier"_s});
     QTest::qWait(100);
     QVERIFY(watch.seen.isEmpty());  // "Збережено в буфер" is not shown
+  }
+
+  void noDesktopClipboardStopsTheHandler() {
+    // The offscreen platform has no clipboard that other programs share: the real
+    // clipboard finds it does not own one after setting the text, and refuses.
+    QCOMPARE(QGuiApplication::platformName(), u"offscreen"_s);
+    services().clipboard = std::make_shared<SystemClipboard>();
+    ModalWatch watch;
+    Form5->Button1->click();
+    QCOMPARE(harness_->errors, QStringList{u"Cannot open clipboard."_s});
+    QTest::qWait(100);
+    QVERIFY(watch.seen.isEmpty());
   }
 
   void linkOpensOnThePress() {

@@ -3,8 +3,6 @@
 // project's five account identifiers, a button beside each that copies it to the
 // clipboard, and a link to the project's SMS-donation page. The main window's link
 // "Допомога проекту" shows it. GUI thread only.
-#include <array>
-
 #include "platform/Form.h"
 
 class QLabel;
