@@ -2,6 +2,7 @@
 #include <QtGlobal>
 
 #include "catalogue/Catalogue.h"
+#include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "platform/Services.h"
 #include "platform/WebEngineBrowser.h"

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"

@@ -20,6 +20,7 @@ class ProgramRun {
   // with a home and runtime folder of its own; the settings folder becomes open to all.
   void runAs(const QString& user, const QString& group);
   void start();
+  qint64 processId() const { return process_.processId(); }
   // Waits for a mapped window of the program whose title matches; its X id, or empty.
   QString waitForWindow(const QString& titlePattern, int timeoutMs = 20000);
   // Waits for the program to end; returns false on timeout.
