@@ -40,9 +40,7 @@ void followList(MprisService* service, QComboBox* list) {
 
 }  // namespace
 
-std::unique_ptr<MprisService> startMpris() {
-  QElapsedTimer timer;
-  timer.start();
+std::unique_ptr<MprisService> startMprisOn(const QDBusConnection& bus) {
   auto service = std::make_unique<MprisService>(mainWindowHost());
   MprisService* s = service.get();
   followList(s, Form1->sComboBox3);
@@ -53,11 +51,19 @@ std::unique_ptr<MprisService> startMpris() {
   QObject::connect(Form1->sTrackBar1, &QSlider::valueChanged, s, &MprisService::refresh);
   QObject::connect(Form1->Image32, &TImage::Click, s, &MprisService::refresh);
   QObject::connect(Form1->Image34, &TImage::Click, s, &MprisService::refresh);
-  QObject::connect(Form1->trayp, &QMenu::triggered, s, &MprisService::refresh);
-  QObject::connect(Form1->N16, &QMenu::triggered, s, &MprisService::refresh);
+  for (QAction* item : Form1->trayp->actions() + Form1->N16->actions()) {
+    QObject::connect(item, &QAction::triggered, s, &MprisService::refresh);
+  }
   QObject::connect(Form1->sBitBtn4, &QPushButton::clicked, s, &MprisService::refresh);
-  const bool registered = service->registerOn(QDBusConnection::sessionBus());
-  qCInfo(lifecycle, "MPRIS %s in %.3f ms", registered ? "registered" : "not registered",
+  service->registerOn(bus);
+  return service;
+}
+
+std::unique_ptr<MprisService> startMpris() {
+  QElapsedTimer timer;
+  timer.start();
+  auto service = startMprisOn(QDBusConnection::sessionBus());
+  qCInfo(lifecycle, "MPRIS %s in %.3f ms", service->isRegistered() ? "registered" : "not registered",
          static_cast<double>(timer.nsecsElapsed()) / 1e6);
   return service;
 }

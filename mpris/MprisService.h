@@ -6,7 +6,9 @@
 //
 // Threading: GUI thread only. Qt D-Bus delivers the calls there, between other events.
 // Errors: a command that fails answers its D-Bus caller with an error; nothing is
-// shown on screen, and the error box never opens for a call from the bus.
+// shown on screen, and the error box never opens for a call from the bus. A refused
+// Volume write is the one exception to the answer: Qt D-Bus replies to property
+// writes itself, so that caller sees success and reads the volume back unchanged.
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -28,6 +30,7 @@ class MprisService : public QObject, protected QDBusContext {
   // Takes the bus name on the given bus; false (and a warning) when there is no bus or
   // the name is taken. The program runs on as before either way.
   bool registerOn(const QDBusConnection& bus);
+  bool isRegistered() const { return registered_; }
 
   // A channel was chosen from a list: its label names the stream while it plays.
   void channelChosen(const QString& label, const QString& locator);
