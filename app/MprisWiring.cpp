@@ -62,8 +62,17 @@ std::unique_ptr<MprisService> startMprisOn(const QDBusConnection& bus) {
 std::unique_ptr<MprisService> startMpris() {
   QElapsedTimer timer;
   timer.start();
-  auto service = startMprisOn(QDBusConnection::sessionBus());
-  qCInfo(lifecycle, "MPRIS %s in %.3f ms", service->isRegistered() ? "registered" : "not registered",
-         static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  auto service = startMprisOn(bus);
+  const double startMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  if (!bus.isConnected()) {
+    qCInfo(lifecycle, "MPRIS not registered: no session bus (%.3f ms)", startMs);
+    return service;
+  }
+  qCInfo(lifecycle, "MPRIS started in %.3f ms", startMs);
+  QObject::connect(service.get(), &MprisService::busNameAnswered, service.get(), [timer](bool owned) {
+    qCInfo(lifecycle, "MPRIS %s, %.3f ms after it started", owned ? "registered" : "not registered: the name is taken",
+           static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  });
   return service;
 }

@@ -1,9 +1,10 @@
 #include "mpris/MprisService.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -23,6 +24,10 @@ namespace {
 
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kFailedError = QStringLiteral("org.mpris.MediaPlayer2.kvelora.Failed");
+// RequestName's flag and answers, as the bus defines them.
+constexpr uint kDoNotQueue = 4;
+constexpr uint kPrimaryOwner = 1;
+constexpr uint kAlreadyOwner = 4;
 
 // The program icon as a file: the installed one beside the program's prefix, else the
 // one in the source tree that a build-tree run comes from.
@@ -47,9 +52,9 @@ MprisService::MprisService(MprisHost host, QObject* parent)
 }
 
 MprisService::~MprisService() {
-  if (!registered_) return;
+  if (!objectRegistered_) return;
   bus_.unregisterObject(kObjectPath);
-  bus_.unregisterService(kServiceName);
+  if (registered_) bus_.unregisterService(kServiceName);
 }
 
 bool MprisService::registerOn(const QDBusConnection& bus) {
@@ -62,13 +67,25 @@ bool MprisService::registerOn(const QDBusConnection& bus) {
     qWarning("kvelora: the MPRIS object could not be registered");
     return false;
   }
-  if (!bus_.registerService(kServiceName)) {
-    qWarning("kvelora: the bus name %s is taken; another player answers to it", qUtf8Printable(kServiceName));
-    bus_.unregisterObject(kObjectPath);
-    return false;
-  }
-  registered_ = true;
+  objectRegistered_ = true;
   published_ = playerProperties();
+  // The name is asked for without waiting: the bus answers while the program starts.
+  QDBusMessage request =
+      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+  request << kServiceName << kDoNotQueue;
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(request), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
+    answered->deleteLater();
+    const QDBusPendingReply<uint> reply = *answered;
+    registered_ = reply.isValid() && (reply.value() == kPrimaryOwner || reply.value() == kAlreadyOwner);
+    if (registered_) {
+      published_ = playerProperties();
+    } else {
+      qWarning("kvelora: the bus name %s is taken; another player answers to it", qUtf8Printable(kServiceName));
+    }
+    Q_EMIT busNameAnswered(registered_);
+  });
   return true;
 }
 

@@ -27,10 +27,11 @@ class MprisService : public QObject, protected QDBusContext {
   MprisService(MprisHost host, QObject* parent = nullptr);
   ~MprisService() override;
 
-  // Takes the bus name on the given bus; false (and a warning) when there is no bus or
-  // the name is taken. The program runs on as before either way.
+  // Puts the object on the given bus and asks for the bus name without waiting for the
+  // answer (busNameAnswered). False (and a warning) when there is no bus; a name that
+  // is taken gives a warning later. The program runs on as before either way.
   bool registerOn(const QDBusConnection& bus);
-  bool isRegistered() const { return registered_; }
+  bool isRegistered() const { return registered_; }  // the bus name is ours
 
   // A channel was chosen from a list: its label names the stream while it plays.
   void channelChosen(const QString& label, const QString& locator);
@@ -52,6 +53,9 @@ class MprisService : public QObject, protected QDBusContext {
   void quit();
   void refuseOpenUri();
 
+ Q_SIGNALS:
+  void busNameAnswered(bool owned);
+
  private:
   QVariantMap playerProperties() const;
   QString statusText() const;
@@ -61,6 +65,7 @@ class MprisService : public QObject, protected QDBusContext {
 
   MprisHost host_;
   QDBusConnection bus_;
+  bool objectRegistered_ = false;
   bool registered_ = false;
   QString chosenLabel_;
   QString chosenLocator_;

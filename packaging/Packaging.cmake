@@ -35,16 +35,21 @@ foreach(png IN LISTS KVELORA_ICON_PNGS)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/kvelora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# Debian asks every package for its copyright file and a compressed changelog.
+# Debian asks every package for its copyright file, a compressed changelog and a manual page.
 set(KVELORA_CHANGELOG_DATE "Sat, 12 Dec 2026 12:00:00 +0000")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 set(KVELORA_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(OUTPUT ${KVELORA_CHANGELOG_GZ}
                    COMMAND gzip -n -9 -c ${CMAKE_BINARY_DIR}/packaging/changelog > ${KVELORA_CHANGELOG_GZ}
                    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog VERBATIM)
-add_custom_target(kvelora_changelog ALL DEPENDS ${KVELORA_CHANGELOG_GZ})
+set(KVELORA_MANPAGE_GZ ${CMAKE_BINARY_DIR}/packaging/kvelora.1.gz)
+add_custom_command(OUTPUT ${KVELORA_MANPAGE_GZ}
+                   COMMAND gzip -n -9 -c ${CMAKE_CURRENT_LIST_DIR}/kvelora.1 > ${KVELORA_MANPAGE_GZ}
+                   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/kvelora.1 VERBATIM)
+add_custom_target(kvelora_package_documents ALL DEPENDS ${KVELORA_CHANGELOG_GZ} ${KVELORA_MANPAGE_GZ})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${KVELORA_CHANGELOG_GZ}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${KVELORA_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(NOT KVELORA_SYSTEM_INSTALL)
   message(STATUS "This build keeps its settings beside the program; scripts/package.sh builds the package "
@@ -70,3 +75,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # modules, Qt's X11 platform plugin, its SVG image plugin, and the interface font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "vlc-plugin-base, qt6-qpa-plugins, libqt6svg6, fonts-liberation2")
 include(CPack)
+
+if(KVELORA_TESTS)
+  add_test(NAME test_desktop_files
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-desktop-files.sh ${KVELORA_DESKTOP_FILE} ${KVELORA_METAINFO_FILE})
+  add_test(NAME test_package
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-package.sh ${CMAKE_BINARY_DIR} ${KVELORA_DESKTOP_ID} ${PROJECT_VERSION})
+  set_tests_properties(test_desktop_files test_package PROPERTIES LABELS unit TIMEOUT 300)
+  # The end-to-end test compares the windows' class with the desktop entry's.
+  if(TARGET test_e2e_mpris)
+    target_compile_definitions(test_e2e_mpris PRIVATE KVELORA_DESKTOP_FILE="${KVELORA_DESKTOP_FILE}")
+  endif()
+endif()

@@ -31,6 +31,16 @@ QString startUpChannel(const QString& folder) {
   return at < 0 ? QStringLiteral("<no key>") : text.mid(at + key.size()).section(u'\r', 0, 0);
 }
 
+// A key's value in the desktop entry the package installs.
+QString desktopEntryValue(const QString& key) {
+  QFile file(QStringLiteral(KVELORA_DESKTOP_FILE));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<no desktop file>");
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    if (line.startsWith(key + u'=')) return line.mid(key.size() + 1);
+  }
+  return QStringLiteral("<no key>");
+}
+
 }  // namespace
 
 class MprisEndToEnd : public QObject {
@@ -49,13 +59,17 @@ class MprisEndToEnd : public QObject {
     ProgramRun program;
     writeStartUpChannel(program.folder(), locator);
     program.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    program.environment().insert(QStringLiteral("KVELORA_VLC_ARGS"),
-                                 QStringLiteral("--aout=afile --audiofile-file=") + program.folder() +
-                                     QStringLiteral("out.wav"));
+    program.environment().insert(QStringLiteral("KVELORA_VLC_ARGS"), QStringLiteral("--aout=afile --audiofile-file=") +
+                                                                         program.folder() + QStringLiteral("out.wav"));
     program.start();
     const QString window = program.waitForWindow(kTitle, 30000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTRY_VERIFY2(program.standardError().contains("MPRIS registered"), program.standardError().constData());
+    // The desktop entry finds the running program by its windows' class.
+    const QString wmClass =
+        xdesktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_CLASS")});
+    QCOMPARE(wmClass.trimmed(), QStringLiteral("WM_CLASS(STRING) = \"kvelora\", \"") +
+                                    desktopEntryValue(QStringLiteral("StartupWMClass")) + u'"');
 
     // The start-up channel is the track, named by its locator, with the stream's title.
     QTRY_COMPARE_WITH_TIMEOUT(bus.playerctl({QStringLiteral("status")}).out, QStringLiteral("Playing"), 20000);

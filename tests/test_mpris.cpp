@@ -221,7 +221,11 @@ class MprisTest : public QObject {
     QDBusConnection other = QDBusConnection::connectToBus(bus_.address(), QStringLiteral("second"));
     MprisService second(MprisHost{Form1->WMP, {}, {}, {}, {}, {}, {}});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is taken")));
-    QVERIFY(!second.registerOn(other));
+    QSignalSpy answered(&second, &MprisService::busNameAnswered);
+    QVERIFY(second.registerOn(other));
+    QTRY_COMPARE(answered.count(), 1);
+    QCOMPARE(answered.first().first().toBool(), false);
+    QVERIFY(!second.isRegistered());
     QCOMPARE(bus_.playerctl({QStringLiteral("status")}).exitCode, 0);
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
   }
@@ -234,7 +238,7 @@ class MprisTest : public QObject {
     harness_ = std::make_unique<Harness>(options);
     harness_->start();
     service_ = startMprisOn(*serviceBus_);
-    QVERIFY(service_->isRegistered());
+    QTRY_VERIFY(service_->isRegistered());
   }
   void startDoubles() {
     Harness::Options options;
@@ -242,7 +246,7 @@ class MprisTest : public QObject {
     harness_ = std::make_unique<Harness>(options);
     harness_->start();
     service_ = startMprisOn(*serviceBus_);
-    QVERIFY(service_->isRegistered());
+    QTRY_VERIFY(service_->isRegistered());
   }
 
   SessionBus bus_;
