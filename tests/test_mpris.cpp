@@ -72,7 +72,7 @@ class MprisTest : public QObject {
     catalogue_.reserve = {{}};
     server_.setIcyTitle("Гурт - Пісня");
     wav_ = audio_.filePath(QStringLiteral("out.wav"));
-    qputenv("KVELORA_VLC_ARGS", ("--aout=afile --audiofile-file=" + wav_).toUtf8());
+    qputenv("KVELORA_VLC_ARGS", (QStringLiteral("--aout=afile --audiofile-file=") + wav_).toUtf8());
   }
   void cleanupTestCase() { qunsetenv("KVELORA_VLC_ARGS"); }
 
@@ -144,11 +144,11 @@ class MprisTest : public QObject {
   void volumeAsTheTrayItems_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("playerVolume");
-    QTest::newRow("0.6") << "0.6" << 60;
-    QTest::newRow("0") << "0" << 0;
-    QTest::newRow("1") << "1" << 100;
-    QTest::newRow("rounded") << "0.333" << 33;
-    QTest::newRow("above 1") << "1.5" << 100;
+    QTest::newRow("0.6") << QStringLiteral("0.6") << 60;
+    QTest::newRow("0") << QStringLiteral("0") << 0;
+    QTest::newRow("1") << QStringLiteral("1") << 100;
+    QTest::newRow("rounded") << QStringLiteral("0.333") << 33;
+    QTest::newRow("above 1") << QStringLiteral("1.5") << 100;
   }
   void volumeAsTheTrayItems() {
     QFETCH(QString, value);
@@ -179,19 +179,17 @@ class MprisTest : public QObject {
   // A command the player refuses answers the D-Bus caller with the player's text; the
   // error box stays shut.
   void failingCallAnswersTheCaller_data() {
-    QTest::addColumn<QString>("operation");
-    QTest::addColumn<QStringList>("client");
-    QTest::newRow("Play") << "play" << QStringList{"playerctl", "-p", "kvelora", "play"};
-    QTest::newRow("Pause") << "pause" << QStringList{"playerctl", "-p", "kvelora", "pause"};
-    QTest::newRow("Stop") << "stop" << QStringList{"playerctl", "-p", "kvelora", "stop"};
+    QTest::addColumn<QString>("operation");  // the player's operation, and playerctl's command for it
+    QTest::newRow("Play") << QStringLiteral("play");
+    QTest::newRow("Pause") << QStringLiteral("pause");
+    QTest::newRow("Stop") << QStringLiteral("stop");
   }
   void failingCallAnswersTheCaller() {
     QFETCH(QString, operation);
-    QFETCH(QStringList, client);
     startDoubles();
     harness_->player()->url = server_.url(QStringLiteral("/tone.mp3"));
     harness_->player()->failing.insert(operation);
-    const SessionBus::Result result = bus_.run(client.first(), client.mid(1));
+    const SessionBus::Result result = bus_.playerctl({operation});
     QVERIFY2(result.exitCode != 0, qPrintable(result.out));
     QVERIFY2(result.err.contains(QStringLiteral("The player refused ") + operation), qPrintable(result.err));
     QVERIFY(harness_->errors.isEmpty());
