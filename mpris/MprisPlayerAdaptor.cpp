@@ -1,3 +1,4 @@
+// The MPRIS2 player interface: every property and command handed to the service.
 #include "mpris/MprisPlayerAdaptor.h"
 
 #include <QDBusMessage>

@@ -1,3 +1,4 @@
+// The root MPRIS2 interface: fixed facts about the player, Raise and Quit handed to the service.
 #include "mpris/MprisRootAdaptor.h"
 
 #include "mpris/DesktopId.h"

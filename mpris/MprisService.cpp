@@ -1,3 +1,5 @@
+// The MPRIS service: the bus name, the properties as the player shows them, the change
+// signals, and the commands run for D-Bus callers with their errors as replies.
 #include "mpris/MprisService.h"
 
 #include <QCoreApplication>

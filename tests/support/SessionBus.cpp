@@ -1,3 +1,4 @@
+// A private dbus-daemon for a test, and D-Bus clients run against it.
 #include "support/SessionBus.h"
 
 #include <QDeadlineTimer>
