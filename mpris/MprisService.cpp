@@ -56,7 +56,8 @@ MprisService::MprisService(MprisHost host, QObject* parent)
 MprisService::~MprisService() {
   if (!objectRegistered_) return;
   bus_.unregisterObject(kObjectPath);
-  if (registered_) bus_.unregisterService(kServiceName);
+  // Also when the answer to the request is still on its way: the bus handles the two in order.
+  bus_.unregisterService(kServiceName);
 }
 
 bool MprisService::registerOn(const QDBusConnection& bus) {
