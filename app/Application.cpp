@@ -7,8 +7,11 @@
 
 #include <cstdio>
 
+#include "app/MprisWiring.h"
 #include "app/StallProbe.h"
 #include "app/WindowSet.h"
+#include "mpris/DesktopId.h"
+#include "mpris/MprisService.h"
 #include "platform/Lifecycle.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
@@ -45,6 +48,7 @@ int runKvelora(int argc, char** argv) {
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kvelora"));
+  QGuiApplication::setDesktopFileName(desktopId());
   QApplication::setWindowIcon(programIcon());
   // The main window ends the program; secondary windows closing never does.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -52,6 +56,7 @@ int runKvelora(int argc, char** argv) {
   int status = 0;
   {
     WindowSet windows;
+    const std::unique_ptr<MprisService> mpris = startMpris();  // goes before the windows
     FirstPaintLog firstPaint;
     if (lifecycle().isInfoEnabled()) Form1->installEventFilter(&firstPaint);
     Form1->show();

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever Debian packages Kvelora needs and the machine lacks.
-# Usage: scripts/deps.sh run|test
+# Usage: scripts/deps.sh run|test|package
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-svg-dev
        libqt6svg6 qt6-qpa-plugins libgl-dev libvlc-dev vlc-plugin-base fonts-liberation2)
-test=(xvfb openbox trayer xdotool x11-utils xclip imagemagick ffmpeg vlc-bin clang libclang-rt-14-dev util-linux)
+test=(xvfb openbox trayer xdotool x11-utils imagemagick ffmpeg vlc-bin clang libclang-rt-14-dev util-linux xclip
+      dbus-daemon playerctl libglib2.0-bin dpkg-dev lintian desktop-file-utils appstream clang-format)
+packaging=(dpkg-dev)
 wanted=("${build[@]}")
 [ "${1:-run}" = test ] && wanted+=("${test[@]}")
+[ "${1:-run}" = package ] && wanted+=("${packaging[@]}")
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -45,7 +45,8 @@ class ShellEndToEndTest : public QObject {
 
     QStringList steps;
     for (const QByteArray& line : program.standardError().split('\n')) {
-      if (line.startsWith("kvelora.lifecycle: ") && !line.contains("first paint")) {
+      // The timing lines (first paint, the MPRIS registration) depend on the machine.
+      if (line.startsWith("kvelora.lifecycle: ") && !line.contains("first paint") && !line.contains("MPRIS")) {
         steps << QString::fromUtf8(line.mid(19));
       }
     }
