@@ -9,9 +9,9 @@
 #include <QtGlobal>
 
 struct ReconnectTimings {
-  int firstPauseMs = 1000;    // before the second attempt; the first one is at once
+  int firstPauseMs = 1000;  // before the second attempt; the first one is at once
   int longestPauseMs = 30000;
-  int stableMs = 15000;       // playing this long without a break forgets the earlier drops
+  int stableMs = 15000;  // playing this long without a break forgets the earlier drops
 };
 
 class Reconnect {

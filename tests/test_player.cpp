@@ -143,11 +143,13 @@ class PlayerTest : public QObject {
     QTest::newRow("silent server") << "/silent" << QStringList{kConnecting, "Помилка: сервер не відповідає"};
     // A stream that played comes back by itself.
     QTest::newRow("dropped mid-stream") << "/dies.mp3"
-                                        << QStringList{kConnecting, "Буферизація", kPlaying,
-                                                       "Перепідключення... (спроба 1)", "Буферизація", kPlaying};
+                                        << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying,
+                                                       QStringLiteral("Перепідключення... (спроба 1)"),
+                                                       QStringLiteral("Буферизація"), kPlaying};
     QTest::newRow("stalled mid-stream") << "/stalls.mp3"
-                                        << QStringList{kConnecting, "Буферизація", kPlaying,
-                                                       "Перепідключення... (спроба 1)", "Буферизація", kPlaying};
+                                        << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying,
+                                                       QStringLiteral("Перепідключення... (спроба 1)"),
+                                                       QStringLiteral("Буферизація"), kPlaying};
     QTest::newRow("playlist naming itself")
         << "/self.asx" << QStringList{kConnecting, "Помилка: список відтворення посилається сам на себе"};
   }

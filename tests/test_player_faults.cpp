@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 #include "player/VlcPlayer.h"
@@ -35,12 +34,13 @@ class PlayerFaultsTest : public QObject {
     QTest::newRow("500") << "/error500" << QStringLiteral("Помилка: збій на сервері трансляції");
     QTest::newRow("HTML page") << "/page.html" << QStringLiteral("Помилка: за адресою немає ні звуку, ні відео");
     QTest::newRow("redirect loop") << "/redirect-a" << QStringLiteral("Помилка: сервер переадресовує по колу");
-    QTest::newRow("playlist naming itself") << "/self.asx"
-                                            << QStringLiteral("Помилка: список відтворення посилається сам на себе");
+    QTest::newRow("playlist naming itself")
+        << "/self.asx" << QStringLiteral("Помилка: список відтворення посилається сам на себе");
     QTest::newRow("chain of 7 playlists") << "/chain?n=6" << QStringLiteral("Відтворення");
-    QTest::newRow("chain of 12 playlists") << "/chain?n=11"
-                                           << QStringLiteral("Помилка: забагато вкладених списків відтворення");
-    QTest::newRow("random bytes as audio") << "/noise.mp3" << QStringLiteral("Помилка: за адресою немає ні звуку, ні відео");
+    QTest::newRow("chain of 12 playlists")
+        << "/chain?n=11" << QStringLiteral("Помилка: забагато вкладених списків відтворення");
+    QTest::newRow("random bytes as audio")
+        << "/noise.mp3" << QStringLiteral("Помилка: за адресою немає ні звуку, ні відео");
     QTest::newRow("one byte a second") << "/trickle.mp3" << QStringLiteral("Помилка: сервер не відповідає");
   }
   void faultEndsInClearStatus() {

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 #include "player/Reconnect.h"
@@ -53,9 +52,9 @@ class PlayerReconnectTest : public QObject {
   std::unique_ptr<VlcPlayer> makePlayer(const ReconnectTimings& timings, const QString& wav = QString()) {
     PlayerOptions options;
     options.reconnect = timings;
-    options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") +
-                                (wav.isEmpty() ? dir_.filePath(QStringLiteral("unused.wav")) : wav)};
+    options.vlcArguments = {
+        QStringLiteral("--aout=afile"),
+        QStringLiteral("--audiofile-file=") + (wav.isEmpty() ? dir_.filePath(QStringLiteral("unused.wav")) : wav)};
     return std::make_unique<VlcPlayer>(nullptr, options);
   }
 
@@ -80,10 +79,10 @@ class PlayerReconnectTest : public QObject {
     QTest::addColumn<QList<int>>("pauses");
     QTest::newRow("server stays down") << QList<int>{60000, -1, -1, -1, -1, -1, -1, -1}
                                        << QList<int>{0, 1000, 2000, 4000, 8000, 16000, 30000, 30000};
-    QTest::newRow("falls over seconds after each return") << QList<int>{60000, 3000, 3000, 3000, 14000}
-                                                          << QList<int>{0, 1000, 2000, 4000, 8000};
-    QTest::newRow("stable play forgets earlier drops") << QList<int>{60000, 3000, 15000, -1}
-                                                       << QList<int>{0, 1000, 0, 1000};
+    QTest::newRow("falls over seconds after each return")
+        << QList<int>{60000, 3000, 3000, 3000, 14000} << QList<int>{0, 1000, 2000, 4000, 8000};
+    QTest::newRow("stable play forgets earlier drops")
+        << QList<int>{60000, 3000, 15000, -1} << QList<int>{0, 1000, 0, 1000};
     QTest::newRow("never played: not tried again") << QList<int>{-1} << QList<int>{-1};
   }
   void backOffGrowsUntilStable() {
@@ -132,13 +131,15 @@ class PlayerReconnectTest : public QObject {
 
       // Playing, then numbered attempts (with the buffering of the last), then playing again.
       const QStringList steps = log.steps();
-      QCOMPARE(steps.mid(0, 4), (QStringList{QStringLiteral("З'єднання..."), QStringLiteral("Буферизація"), kPlaying,
-                                             reconnecting(1)}));
+      QCOMPARE(steps.mid(0, 4),
+               (QStringList{QStringLiteral("З'єднання..."), QStringLiteral("Буферизація"), kPlaying, reconnecting(1)}));
       QCOMPARE(steps.last(), kPlaying);
       int attempt = 1;
       for (const QString& step : steps.mid(4, steps.size() - 5)) {
-        if (step == reconnecting(attempt + 1)) ++attempt;
-        else QCOMPARE(step, QStringLiteral("Буферизація"));
+        if (step == reconnecting(attempt + 1))
+          ++attempt;
+        else
+          QCOMPARE(step, QStringLiteral("Буферизація"));
       }
       QVERIFY2(attempt <= 3, qPrintable(steps.join(QLatin1Char('|'))));
     }
@@ -201,9 +202,12 @@ class PlayerReconnectTest : public QObject {
     // Attempt 1 at once, attempt 2 after 400 ms; then an 800 ms pause.
     QTRY_COMPARE_WITH_TIMEOUT(attemptTimes(*server_, path, since).size(), 2, 3000);
     QTest::qWait(100);
-    if (command == QLatin1String("stop")) player->stop();
-    else if (command == QLatin1String("pause")) player->pause();
-    else player->setURL(server_->url(QStringLiteral("/radio.mp3")));
+    if (command == QLatin1String("stop"))
+      player->stop();
+    else if (command == QLatin1String("pause"))
+      player->pause();
+    else
+      player->setURL(server_->url(QStringLiteral("/radio.mp3")));
     QTRY_COMPARE_WITH_TIMEOUT(log.last(), status, 5000);
     server_->setDropping(path, false);  // the old stream would play now, were it tried
     QTest::qWait(2500);

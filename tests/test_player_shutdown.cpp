@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
-
 #include <memory>
 
 #include "player/VlcPlayer.h"
@@ -13,7 +12,9 @@
 
 namespace {
 
-int threadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+int threadCount() {
+  return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 
 }  // namespace
 
@@ -39,8 +40,10 @@ class PlayerShutdownTest : public QObject {
     QTest::addColumn<QString>("playing");
     QTest::addColumn<QString>("next");
     QTest::addColumn<int>("rounds");
-    QTest::newRow("video, then a stalling server") << "/bars.asf" << "/silent" << 8;
-    QTest::newRow("audio, then video") << "/tone.mp3" << "/bars.asf" << 24;
+    QTest::newRow("video, then a stalling server") << "/bars.asf"
+                                                   << "/silent" << 8;
+    QTest::newRow("audio, then video") << "/tone.mp3"
+                                       << "/bars.asf" << 24;
   }
   void deletingWhileEngineBusyReleasesEverything() {
     QFETCH(QString, playing);
