@@ -4,19 +4,24 @@
 // (for example "--aout=afile --audiofile-file=/tmp/out.wav").
 #include <QStringList>
 
+#include "player/Reconnect.h"
+
 struct PlayerOptions {
   // Network caching: 300 ms starts a live stream in about a quarter of a second and
   // still rides out the gaps of an ordinary jittery link (see bench/).
   int networkCachingMs = 300;
-  // With no data and no progress for this long, the player gives up on the stream.
-  int watchdogMs = 10000;
+  // With no data and no progress for this long, the player gives up on the stream, so
+  // that a stream that never answers shows its error within ten seconds of the choice.
+  int watchdogMs = 8000;
   // libVLC drops an ICY title that is not valid UTF-8 and then reports a dropped
   // title with every metadata block, changed or not; the title is read again over
   // a short side connection at most this often.
   int titleRefreshMs = 30000;
-  // Playlists nested deeper than this end with an error, which also ends a
-  // playlist that points to itself.
-  int maxPlaylistDepth = 5;
+  // Playlists nested deeper than this end with an error; a playlist that leads back
+  // to itself is caught before that.
+  int maxPlaylistDepth = 10;
+  // The pauses between attempts to reopen a stream that dropped.
+  ReconnectTimings reconnect;
   // Options after the defaults; a later option wins over an earlier one.
   QStringList vlcArguments;
 

@@ -18,6 +18,11 @@ QString PlayerStatus::text() const {
     case PlayerState::NoAnswer: return QStringLiteral("Помилка: сервер не відповідає");
     case PlayerState::Ended: return QStringLiteral("Трансляцію перервано");
     case PlayerState::PlaylistLoop: return QStringLiteral("Помилка: список відтворення посилається сам на себе");
+    case PlayerState::PlaylistTooDeep: return QStringLiteral("Помилка: забагато вкладених списків відтворення");
+    case PlayerState::NotMedia: return QStringLiteral("Помилка: за адресою немає ні звуку, ні відео");
+    case PlayerState::ServerError: return QStringLiteral("Помилка: збій на сервері трансляції");
+    case PlayerState::RedirectLoop: return QStringLiteral("Помилка: сервер переадресовує по колу");
+    case PlayerState::Reconnecting: return QStringLiteral("Перепідключення... (спроба %1)").arg(attempt);
     case PlayerState::Failed: return QStringLiteral("Помилка: потік не вдалося відтворити");
   }
   return QString();

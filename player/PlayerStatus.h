@@ -14,7 +14,12 @@ enum class PlayerState {
   Refused,     // the connection was refused
   NoAnswer,    // the watchdog gave up: no data for too long
   Ended,       // the server closed the stream
-  PlaylistLoop,  // a playlist points to itself or nests too deep
+  PlaylistLoop,     // a playlist leads back to a locator met before in its chain
+  PlaylistTooDeep,  // playlists name playlists deeper than the player follows
+  NotMedia,    // the locator answered, but with neither sound nor picture (a web page, say)
+  ServerError, // the server answered with an error of its own (HTTP 5xx)
+  RedirectLoop,  // the server's redirections lead round in a circle, or on and on
+  Reconnecting,  // a stream that played dropped and is being opened again: with the attempt
   Failed,      // anything else that stops a stream
 };
 
@@ -22,6 +27,7 @@ struct PlayerStatus {
   PlayerState state = PlayerState::Idle;
   int bufferPercent = 0;
   QString title;
+  int attempt = 0;  // of reconnecting, from 1
 
   QString text() const;
 };

@@ -20,7 +20,12 @@ constexpr libvlc_event_type_t kPlayerEvents[] = {
 }  // namespace
 
 VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
-    : options_(options), surface_(surface), watchdog_(new QTimer(this)), titleProbe_(new IcyTitleProbe(this)) {
+    : options_(options),
+      surface_(surface),
+      watchdog_(new QTimer(this)),
+      titleProbe_(new IcyTitleProbe(this)),
+      reconnect_(options.reconnect),
+      retryTimer_(new QTimer(this)) {
   // libVLC's own HTTP user agent, for a version string "3.0.24 Vetinari".
   const QByteArray version = QByteArray(libvlc_get_version()).split(' ').first();
   userAgent_ = "VLC/" + version + " LibVLC/" + version;
@@ -28,6 +33,9 @@ VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
   watchdog_->setSingleShot(true);
   watchdog_->setInterval(options_.watchdogMs);
   connect(watchdog_, &QTimer::timeout, this, &VlcEngine::watchdogExpired);
+  retryTimer_->setSingleShot(true);
+  connect(retryTimer_, &QTimer::timeout, this, &VlcEngine::retry);
+  clock_.start();
 }
 
 VlcEngine::~VlcEngine() { shutdown(); }
@@ -75,16 +83,22 @@ void VlcEngine::onLibvlcEvent(const libvlc_event_t* event, void* data) {
 void VlcEngine::open(const QString& url) {
   if (!instance_) return;
   url_ = url;
+  cancelRetry();
   stopPlayer();
   releaseMedia();
-  depth_ = 0;
   status_.title.clear();
   if (url.isEmpty()) {
     active_ = false;
     if (status_.state != PlayerState::Idle) report(PlayerState::Stopped);
     return;
   }
-  startMedia(libvlc_media_new_location(instance_, url.toUtf8().constData()));
+  openLocator();
+}
+
+void VlcEngine::openLocator() {
+  depth_ = 0;
+  chain_.clear();
+  startMedia(libvlc_media_new_location(instance_, url_.toUtf8().constData()));
 }
 
 void VlcEngine::play() {
@@ -99,12 +113,20 @@ void VlcEngine::play() {
 }
 
 void VlcEngine::pause() {
-  if (!instance_ || !active_ || paused_) return;
+  if (!instance_) return;
+  if (retrying_) {  // pausing a reconnection ends it; play opens the locator afresh
+    cancelRetry();
+    stopPlayer();
+    report(PlayerState::Paused);
+    return;
+  }
+  if (!active_ || paused_) return;
   libvlc_media_player_set_pause(player_, 1);
 }
 
 void VlcEngine::stop() {
   if (!instance_) return;
+  cancelRetry();
   stopPlayer();
   if (status_.state != PlayerState::Idle) report(PlayerState::Stopped);
 }
@@ -122,10 +144,13 @@ void VlcEngine::applyVolume() {
 
 void VlcEngine::startMedia(libvlc_media_t* media) {
   if (!media) {
-    report(PlayerState::Failed);
+    fail(PlayerState::Failed);
     return;
   }
   media_ = media;
+  char* mrl = libvlc_media_get_mrl(media_);
+  chain_.append(QString::fromUtf8(mrl));
+  libvlc_free(mrl);
   titleDropped_ = false;
   lastProbe_.invalidate();
   libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
@@ -135,7 +160,13 @@ void VlcEngine::startMedia(libvlc_media_t* media) {
   active_ = true;
   paused_ = false;
   started_ = false;
-  report(PlayerState::Connecting);
+  sounded_ = false;
+  if (retrying_) {
+    status_.attempt = reconnect_.attempt();
+    report(PlayerState::Reconnecting);
+  } else {
+    report(PlayerState::Connecting);
+  }
   watchdog_->start();
   libvlc_media_player_play(player_);
 }
@@ -167,7 +198,7 @@ void VlcEngine::handle(const Event& event) {
         report(PlayerState::Buffering, int(event.buffering));
       } else {
         applyVolume();
-        report(PlayerState::Playing);
+        reportPlaying();
       }
       break;
     case libvlc_MediaPlayerPlaying:
@@ -176,12 +207,12 @@ void VlcEngine::handle(const Event& event) {
       if (paused_ || status_.state == PlayerState::Paused) {
         paused_ = false;
         progress();
-        report(PlayerState::Playing);
+        reportPlaying();
       }
       break;
     case libvlc_MediaPlayerTimeChanged:
       progress();
-      if (status_.state == PlayerState::Connecting) report(PlayerState::Playing);
+      if (status_.state == PlayerState::Connecting || status_.state == PlayerState::Reconnecting) reportPlaying();
       break;
     case libvlc_MediaPlayerPaused:
       paused_ = true;
@@ -191,12 +222,9 @@ void VlcEngine::handle(const Event& event) {
     case libvlc_MediaPlayerEndReached:
       followPlaylistOrEnd();
       break;
-    case libvlc_MediaPlayerEncounteredError: {
-      const PlayerState reason = failureLog_.reason();
-      stopPlayer();
-      report(reason);
+    case libvlc_MediaPlayerEncounteredError:
+      fail(failureLog_.reason());
       break;
-    }
     case libvlc_MediaPlayerESAdded:
       applyVolume();
       readVideoFormat();
@@ -213,7 +241,8 @@ void VlcEngine::handle(const Event& event) {
 }
 
 // A playlist ends as soon as it is read, leaving its entries as sub-items: play the
-// first of them. A stream that ends without any has been cut off by its server.
+// first of them. A stream that played and ends without any has been cut off by its
+// server; one that never played was not media at all.
 void VlcEngine::followPlaylistOrEnd() {
   libvlc_media_t* next = nullptr;
   if (libvlc_media_list_t* items = libvlc_media_subitems(media_)) {
@@ -223,19 +252,58 @@ void VlcEngine::followPlaylistOrEnd() {
     libvlc_media_list_release(items);
   }
   if (!next) {
-    stopPlayer();
-    report(PlayerState::Ended);
+    fail(sounded_ ? PlayerState::Ended : PlayerState::NotMedia);
     return;
   }
-  if (++depth_ > options_.maxPlaylistDepth) {
+  char* mrl = libvlc_media_get_mrl(next);
+  const bool seen = chain_.contains(QString::fromUtf8(mrl));
+  libvlc_free(mrl);
+  if (seen || ++depth_ > options_.maxPlaylistDepth) {
     libvlc_media_release(next);
-    stopPlayer();
-    report(PlayerState::PlaylistLoop);
+    fail(seen ? PlayerState::PlaylistLoop : PlayerState::PlaylistTooDeep);
     return;
   }
   stopPlayer();
   releaseMedia();
   startMedia(next);
+}
+
+void VlcEngine::reportPlaying() {
+  sounded_ = true;
+  retrying_ = false;
+  reconnect_.playing(clock_.elapsed());
+  report(PlayerState::Playing);
+}
+
+// The stream stopped without a command: one that has played since the user chose it
+// is opened again after the pause Reconnect gives; anything else shows its reason.
+// A stream the user paused is not reopened behind the user's back.
+void VlcEngine::fail(PlayerState reason) {
+  const bool userPaused = paused_;
+  stopPlayer();
+  const int pause = userPaused ? -1 : reconnect_.dropped(clock_.elapsed());
+  if (pause < 0) {
+    retrying_ = false;
+    report(reason);
+    return;
+  }
+  retrying_ = true;
+  retryGeneration_ = generation_.load();
+  retryTimer_->start(pause);  // a first attempt at once still waits for this command to end
+}
+
+// Any command since the drop moved the generation on and cancelled the retry.
+void VlcEngine::retry() {
+  if (!retrying_ || retryGeneration_ != generation_.load()) return;
+  releaseMedia();
+  status_.title.clear();
+  openLocator();
+}
+
+void VlcEngine::cancelRetry() {
+  retryTimer_->stop();
+  retrying_ = false;
+  reconnect_.reset();
 }
 
 void VlcEngine::readVideoFormat() {
@@ -307,8 +375,10 @@ void VlcEngine::progress() {
   if (active_ && !paused_) watchdog_->start();
 }
 
+// An input that opened and read on without ever giving sound or picture (random
+// bytes, say) was not media; anything else has stopped answering.
 void VlcEngine::watchdogExpired() {
   if (!active_) return;
-  stopPlayer();
-  report(PlayerState::NoAnswer);
+  const bool readButSilent = (started_ || failureLog_.dataSeen()) && !sounded_;
+  fail(readButSilent ? PlayerState::NotMedia : PlayerState::NoAnswer);
 }

@@ -5,19 +5,23 @@
 // and turned into a PlayerStatus sent out with statusChanged().
 //
 // It also follows playlists (ASX, M3U and generators that answer with one) to their
-// first entry, with a depth limit, and keeps a watchdog: a stream that shows no
-// progress for options.watchdogMs fails with "no answer". An ICY title that libVLC
-// drops because it is not UTF-8 is read over a short side connection instead.
+// first entry, telling a loop from a chain too deep, and keeps a watchdog: a stream
+// that shows no progress for options.watchdogMs fails with "no answer". A stream that
+// has played and then ends or fails without a command is opened again, with pauses
+// that Reconnect decides. An ICY title that libVLC drops because it is not UTF-8 is
+// read over a short side connection instead.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
 
 #include "player/PlayerOptions.h"
 #include "player/PlayerStatus.h"
+#include "player/Reconnect.h"
 #include "player/VlcFailureLog.h"
 
 struct libvlc_instance_t;
@@ -57,10 +61,15 @@ class VlcEngine : public QObject {
   };
   static void onLibvlcEvent(const libvlc_event_t* event, void* data);
   void handle(const Event& event);
+  void openLocator();  // the locator itself, at the head of a new playlist chain
   void startMedia(libvlc_media_t* media);
   void releaseMedia();
   void stopPlayer();
   void followPlaylistOrEnd();
+  void reportPlaying();
+  void fail(PlayerState reason);  // the stream stopped by itself: try again or show why
+  void retry();
+  void cancelRetry();
   void readVideoFormat();
   void readTitle();
   void probeTitle(bool titleJustDropped);
@@ -78,10 +87,12 @@ class VlcEngine : public QObject {
   VlcFailureLog failureLog_;
   QString url_;
   int depth_ = 0;
+  QStringList chain_;       // the locators opened since the user's one: a repeat is a loop
   int volume_ = 50;
   bool active_ = false;     // a stream is open: not stopped, ended or failed
   bool paused_ = false;
   bool started_ = false;    // the input has opened and is reading
+  bool sounded_ = false;    // this media has played
   PlayerStatus status_;
   QTimer* watchdog_ = nullptr;
   IcyTitleProbe* titleProbe_ = nullptr;
@@ -89,4 +100,10 @@ class VlcEngine : public QObject {
   bool titleDropped_ = false; // libVLC's last title report was a dropped title
   QElapsedTimer lastProbe_;   // invalid until the stream's first probe
   std::atomic<unsigned> generation_{0};  // events of an earlier stream are ignored
+  // Reconnecting a stream that dropped.
+  Reconnect reconnect_;
+  bool retrying_ = false;   // reconnecting: from a drop until the stream plays again
+  unsigned retryGeneration_ = 0;
+  QTimer* retryTimer_ = nullptr;
+  QElapsedTimer clock_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // Listens to libVLC's log for the reason behind a failed stream. libVLC's error
 // event says only that the input failed; its log says "HTTP 404 error" or
-// "Connection refused". The log callback runs on libVLC threads and only records.
+// "Connection refused". It also notes when the stream's data has reached a demuxer,
+// which tells a server that sends what is not media from one that sends nothing.
+// The log callback runs on libVLC threads and only records.
 #include <QString>
 
 #include <atomic>
@@ -15,13 +17,19 @@ class VlcFailureLog {
   void attachTo(libvlc_instance_t* instance);
   static void detachFrom(libvlc_instance_t* instance);
 
-  void reset() { reason_ = PlayerState::Failed; }
+  void reset() {
+    reason_ = PlayerState::Failed;
+    dataSeen_ = false;
+  }
   PlayerState reason() const { return reason_; }  // Failed when nothing more is known
+  bool dataSeen() const { return dataSeen_; }     // a demuxer has read the stream's bytes
 
   // The failure state a log line tells of, or Failed when it tells of none.
   static PlayerState classify(const QString& line);
 
  private:
   static void callback(void* data, int level, const struct vlc_log_t* context, const char* format, va_list args);
+  static bool fromDemuxer(const struct vlc_log_t* context);
   std::atomic<PlayerState> reason_{PlayerState::Failed};
+  std::atomic<bool> dataSeen_{false};
 };

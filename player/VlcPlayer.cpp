@@ -44,16 +44,19 @@ VlcPlayer::VlcPlayer(QWidget* parent, const PlayerOptions& options)
     update();
   });
   engine_->moveToThread(&thread_);
+  connect(&thread_, &QThread::finished, engine_, &QObject::deleteLater);
   thread_.setObjectName(QStringLiteral("kvelora-player"));
   thread_.start();
   post([engine = engine_, volume = volume_] { engine->setVolume(volume); });
 }
 
 // Runs at shutdown only: waits for the engine to stop the stream and release libVLC.
+// The engine is deleted by the deferred delete that its thread delivers as it
+// finishes, however busy it was when asked to quit (a plain posted delete would be
+// dropped with the rest of the queue), so no libVLC thread outlives the video surface.
 VlcPlayer::~VlcPlayer() {
   surface_->detach();
   if (engine_) {
-    QMetaObject::invokeMethod(engine_, [engine = engine_] { delete engine; }, Qt::QueuedConnection);
     thread_.quit();
     thread_.wait();
   }
@@ -119,7 +122,8 @@ void VlcPlayer::setVolume(int volume) {
 }
 
 void VlcPlayer::showStatus(const PlayerStatus& status) {
-  if (status.state == PlayerState::Stopped || status.state == PlayerState::Connecting) {
+  if (status.state == PlayerState::Stopped || status.state == PlayerState::Connecting ||
+      status.state == PlayerState::Reconnecting) {
     picture_.clear();
     update();
   }

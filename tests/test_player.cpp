@@ -141,11 +141,15 @@ class PlayerTest : public QObject {
     QTest::newRow("refused") << StreamServer::refusedUrl()
                              << QStringList{kConnecting, "Помилка: сервер відхилив з'єднання"};
     QTest::newRow("silent server") << "/silent" << QStringList{kConnecting, "Помилка: сервер не відповідає"};
+    // A stream that played comes back by itself.
     QTest::newRow("dropped mid-stream") << "/dies.mp3"
-                                        << QStringList{kConnecting, "Буферизація", kPlaying, "Трансляцію перервано"};
+                                        << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying,
+                                                       QStringLiteral("Перепідключення... (спроба 1)"),
+                                                       QStringLiteral("Буферизація"), kPlaying};
     QTest::newRow("stalled mid-stream") << "/stalls.mp3"
-                                        << QStringList{kConnecting, "Буферизація", kPlaying,
-                                                       "Помилка: сервер не відповідає"};
+                                        << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying,
+                                                       QStringLiteral("Перепідключення... (спроба 1)"),
+                                                       QStringLiteral("Буферизація"), kPlaying};
     QTest::newRow("playlist naming itself")
         << "/self.asx" << QStringList{kConnecting, "Помилка: список відтворення посилається сам на себе"};
   }

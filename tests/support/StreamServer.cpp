@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
 #include <vector>
@@ -27,7 +29,8 @@ constexpr int kTickMs = 20;
 
 // What one connection is sending and how fast.
 struct Stream {
-  enum class Kind { Mp3, Asf } kind = Kind::Mp3;
+  enum class Kind { Mp3, Asf, Noise } kind = Kind::Mp3;
+  int bytesPerSecond = 0;      // 0: the kind's own rate, after a one-second burst
   bool icy = false;
   qint64 stopAfterBytes = -1;  // end of data after so many bytes
   bool closeAtEnd = false;     // close there, rather than fall silent
@@ -39,6 +42,7 @@ struct Stream {
   QByteArray asfPending;       // the rest of the packet being sent
   qint64 sinceMeta = 0;
   qint64 pausedUntilMs = 0;
+  QRandomGenerator noise{20261212};
 };
 
 }  // namespace
@@ -51,9 +55,24 @@ class StreamServerWorker : public QObject {
   quint16 listen() {
     connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
     server_.listen(QHostAddress::LocalHost, 0);
+    port_ = server_.serverPort();
     connect(&ticker_, &QTimer::timeout, this, [this] { tick(); });
     ticker_.start(kTickMs);
-    return server_.serverPort();
+    return port_;
+  }
+
+  bool setListening(bool on) {
+    if (!on) {
+      server_.close();
+      cutStreams();
+      return true;
+    }
+    return server_.isListening() || server_.listen(QHostAddress::LocalHost, port_);
+  }
+
+  void cutStreams() {
+    streams_.clear();
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
   }
 
   void shutdown() {
@@ -91,7 +110,7 @@ class StreamServerWorker : public QObject {
     owner_->logRequest(target);
     const QString path = target.section(QLatin1Char('?'), 0, 0);
     const bool wantsIcy = request.toLower().contains("icy-metadata: 1");
-    answer(socket, path, wantsIcy);
+    answer(socket, path, target, wantsIcy);
   }
 
   QByteArray base() const { return QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(server_.serverPort()); }
@@ -107,8 +126,28 @@ class StreamServerWorker : public QObject {
            "\"/></entry>\r\n</asx>\r\n";
   }
 
-  void answer(QTcpSocket* socket, const QString& path, bool wantsIcy) {
+  void answer(QTcpSocket* socket, const QString& path, const QString& target, bool wantsIcy) {
+    if (owner_->dropping(path)) return socket->abort();
     if (path == QLatin1String("/silent")) return;
+    if (path == QLatin1String("/page.html"))
+      return sendDocument(socket, "text/html; charset=utf-8",
+                          "<!DOCTYPE html>\r\n<html><head><title>Kvelora</title></head><body><p>Not a stream</p></body></html>\r\n");
+    if (path == QLatin1String("/error500")) {
+      socket->write("HTTP/1.0 500 Internal Server Error\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nError");
+      socket->disconnectFromHost();
+      return;
+    }
+    if (path == QLatin1String("/redirect-a") || path == QLatin1String("/redirect-b")) {
+      const QByteArray next = path == QLatin1String("/redirect-a") ? "/redirect-b" : "/redirect-a";
+      socket->write("HTTP/1.0 302 Found\r\nLocation: " + base() + next + "\r\nContent-Length: 0\r\n\r\n");
+      socket->disconnectFromHost();
+      return;
+    }
+    if (path == QLatin1String("/chain")) {
+      const int n = QUrlQuery(QUrl(target).query()).queryItemValue(QStringLiteral("n")).toInt();
+      const QByteArray next = n > 0 ? "/chain?n=" + QByteArray::number(n - 1) : QByteArray("/tone.mp3");
+      return sendDocument(socket, "video/x-ms-asf", asx(next));
+    }
     if (path == QLatin1String("/list.asx")) return sendDocument(socket, "video/x-ms-asf", asx("/tone.mp3"));
     if (path == QLatin1String("/self.asx")) return sendDocument(socket, "video/x-ms-asf", asx("/self.asx"));
     if (path == QLatin1String("/play")) return sendDocument(socket, "video/x-ms-asf", asx("/tone.mp3"));
@@ -135,6 +174,10 @@ class StreamServerWorker : public QObject {
       stream.closeAtEnd = path == QLatin1String("/dies.mp3");
     } else if (path == QLatin1String("/jitter.mp3")) {
       stream.jitter = true;
+    } else if (path == QLatin1String("/trickle.mp3")) {
+      stream.bytesPerSecond = 1;
+    } else if (path == QLatin1String("/noise.mp3")) {
+      stream.kind = Stream::Kind::Noise;
     } else if (path == QLatin1String("/bars.asf") && !asf_.header().isEmpty()) {
       stream.kind = Stream::Kind::Asf;
       headers = "HTTP/1.0 200 OK\r\nContent-Type: video/x-ms-asf\r\nCache-Control: no-cache\r\n";
@@ -169,13 +212,13 @@ class StreamServerWorker : public QObject {
   // Sends what the stream owes by now: one second's burst, then its bit rate.
   // Returns false when the stream has ended and the connection should close.
   bool send(QTcpSocket* socket, Stream& s) {
-    const int rate = s.kind == Stream::Kind::Asf ? asf_.bytesPerSecond() : kMp3BytesPerSecond;
     const qint64 now = s.clock.elapsed();
+    const int rate = s.kind == Stream::Kind::Asf ? asf_.bytesPerSecond() : kMp3BytesPerSecond;
     if (s.jitter) {
       if (now < s.pausedUntilMs) return true;
       if (QRandomGenerator::global()->bounded(10) == 0) s.pausedUntilMs = now + QRandomGenerator::global()->bounded(400);
     }
-    qint64 due = rate + rate * now / 1000 - s.sent;
+    qint64 due = s.bytesPerSecond > 0 ? s.bytesPerSecond * now / 1000 - s.sent : rate + rate * now / 1000 - s.sent;
     if (s.stopAfterBytes >= 0) {
       due = qMin(due, s.stopAfterBytes - s.sent);
       if (due <= 0) return !s.closeAtEnd;
@@ -187,6 +230,9 @@ class StreamServerWorker : public QObject {
         if (s.asfPending.isEmpty()) s.asfPending = asf_.packet(s.asfIndex++);
         chunk = s.asfPending.left(int(due));
         s.asfPending.remove(0, chunk.size());
+      } else if (s.kind == Stream::Kind::Noise) {
+        chunk.resize(due);
+        for (char& byte : chunk) byte = char(s.noise.bounded(256));
       } else {
         qint64 n = qMin<qint64>(due, mp3_.size() - s.mp3Offset);
         if (s.icy) n = qMin<qint64>(n, kIcyMetaInterval - s.sinceMeta);
@@ -214,6 +260,7 @@ class StreamServerWorker : public QObject {
   }
 
   StreamServer* owner_;
+  quint16 port_ = 0;
   QTcpServer server_;
   QTimer ticker_;
   QByteArray mp3_;
@@ -254,9 +301,15 @@ QStringList StreamServer::requests() const {
   return requests_;
 }
 
+QList<qint64> StreamServer::requestTimes() const {
+  QMutexLocker lock(&mutex_);
+  return requestTimes_;
+}
+
 void StreamServer::clearRequests() {
   QMutexLocker lock(&mutex_);
   requests_.clear();
+  requestTimes_.clear();
 }
 
 int StreamServer::openConnections() const {
@@ -270,9 +323,34 @@ void StreamServer::setIcyTitle(const QByteArray& raw) {
   icyTitle_ = raw;
 }
 
+bool StreamServer::setListening(bool on) {
+  bool done = false;
+  QMetaObject::invokeMethod(worker_, [this, on, &done] { done = worker_->setListening(on); },
+                            Qt::BlockingQueuedConnection);
+  return done;
+}
+
+void StreamServer::cutStreams() {
+  QMetaObject::invokeMethod(worker_, [this] { worker_->cutStreams(); }, Qt::BlockingQueuedConnection);
+}
+
+void StreamServer::setDropping(const QString& path, bool on) {
+  QMutexLocker lock(&mutex_);
+  dropping_.removeAll(path);
+  if (on) dropping_.append(path);
+}
+
+bool StreamServer::dropping(const QString& path) const {
+  QMutexLocker lock(&mutex_);
+  return dropping_.contains(path);
+}
+
 void StreamServer::logRequest(const QString& path) {
   QMutexLocker lock(&mutex_);
   requests_.append(path);
+  QElapsedTimer now;
+  now.start();
+  requestTimes_.append(now.msecsSinceReference());
 }
 
 QByteArray StreamServer::icyTitle() const {

@@ -28,8 +28,18 @@
 //                /tone.mp3 with the content type video/x-ms-asf
 //   /self.asx    an ASX playlist whose only entry is itself
 //   /silent      accepts, reads the request, never answers
+//   /trickle.mp3 the MP3 stream at one byte a second
+//   /noise.mp3   endless random bytes sent as audio/mpeg, at the MP3 rate
+//   /page.html   an HTML page
+//   /error500    500 Internal Server Error
+//   /redirect-a  302 Found to /redirect-b, which points back at /redirect-a
+//   /chain?n=N   an ASX naming /chain?n=N-1; /chain?n=0 names /tone.mp3, so N+1 playlists lead to the tone
 //   anything else  404 Not Found
 // refusedUrl() gives an address on 127.0.0.1 where nothing listens.
+//
+// Outages, for the player's reconnection: setListening(false) cuts every connection and
+// refuses new ones until setListening(true) listens again on the same port;
+// setDropping(path, true) accepts and logs requests for path and closes them at once.
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
@@ -50,20 +60,28 @@ class StreamServer : public QObject {
   static QString refusedUrl();              // a closed port on 127.0.0.1
 
   QStringList requests() const;             // request paths in arrival order, with query
+  QList<qint64> requestTimes() const;       // when each came, in ms of a monotonic clock (QElapsedTimer's)
   void clearRequests();
   int openConnections() const;              // connections the server still holds
 
   void setIcyTitle(const QByteArray& raw);  // StreamTitle bytes for /radio.mp3 and /shoutcast.mp3
 
+  bool setListening(bool on);               // false: cut every connection, refuse new ones
+  void cutStreams();                        // close every open connection now
+  void setDropping(const QString& path, bool on);  // close requests for path at once
+
  private:
   friend class StreamServerWorker;
   void logRequest(const QString& path);
   QByteArray icyTitle() const;
+  bool dropping(const QString& path) const;
 
   QThread thread_;
   StreamServerWorker* worker_ = nullptr;
   quint16 port_ = 0;
   mutable QMutex mutex_;
   QStringList requests_;
+  QList<qint64> requestTimes_;
   QByteArray icyTitle_;
+  QStringList dropping_;
 };
