@@ -2,28 +2,20 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QTimer>
 
-#include <unistd.h>
-
-#include <cstdio>
-
+#include "app/WebEngineStartup.h"
 #include "app/WindowSet.h"
+#include "platform/WebEngineBrowser.h"
 #include "platform/Lifecycle.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 
 namespace {
 
-// Qt WebEngine's sandbox cannot run as root; only then is it turned off.
-void allowWebEngineAsRoot() {
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    std::fprintf(stderr, "kvelora: running as root, so the web view's sandbox is off\n");
-  }
-}
-
-// Logs the moment the main window is first painted, for the start-up bench.
-class FirstPaintLog : public QObject {
+// Once the main window has painted for the first time: logs the moment for the
+// start-up bench, and lets the web engine start, just after that paint is on screen.
+class FirstPaint : public QObject {
  public:
   using QObject::QObject;
 
@@ -32,15 +24,19 @@ class FirstPaintLog : public QObject {
     if (event->type() == QEvent::Paint) {
       qCInfo(lifecycle, "first paint at %lld ms", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
       watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, &WebEngineBrowser::releaseStart);
     }
     return false;
   }
 };
 
+// Should the main window never paint (no display to paint on), the web views start anyway.
+constexpr int kWebStartFallbackMs = 3000;
+
 }  // namespace
 
 int runKvelora(int argc, char** argv) {
-  allowWebEngineAsRoot();
+  prepareWebEngine();
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kvelora"));
@@ -50,9 +46,13 @@ int runKvelora(int argc, char** argv) {
 
   int status = 0;
   {
+    // The player gets its start-up channel and the main window paints before the
+    // web engine starts its processes: the advert's load waits until then.
+    WebEngineBrowser::holdStart();
     WindowSet windows;
-    FirstPaintLog firstPaint;
-    if (lifecycle().isInfoEnabled()) Form1->installEventFilter(&firstPaint);
+    FirstPaint firstPaint;
+    Form1->installEventFilter(&firstPaint);
+    QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);
     Form1->show();
     status = QApplication::exec();
   }

@@ -116,6 +116,16 @@ void VlcEngine::setVolume(int volume) {
   applyVolume();
 }
 
+// libVLC asks for the picture size only as its video output starts: the video
+// track is taken off and put back, which starts a new output on the same stream.
+void VlcEngine::refitVideo() {
+  if (!player_ || !active_) return;
+  const int track = libvlc_video_get_track(player_);
+  if (track < 0) return;
+  libvlc_video_set_track(player_, -1);
+  libvlc_video_set_track(player_, track);
+}
+
 void VlcEngine::applyVolume() {
   if (player_) libvlc_audio_set_volume(player_, volume_);
 }
