@@ -21,7 +21,7 @@ void allowWebEngineAsRoot() {
 }  // namespace
 
 QStringList webEngineSwitches() {
-  return {
+  QStringList switches{
       // Both web views share one renderer process.
       QStringLiteral("--renderer-process-limit=1"),
       // A page's JavaScript heap stops at 128 MB; past it the page's renderer ends
@@ -31,10 +31,14 @@ QStringList webEngineSwitches() {
       QStringLiteral("--disable-gpu"),
       QStringLiteral("--disable-gpu-compositing"),
   };
+  // Without the sandbox (as root), the zygote processes that prepare sandboxed
+  // renderers only cost memory: the renderer is started directly instead.
+  if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) switches.append(QStringLiteral("--no-zygote"));
+  return switches;
 }
 
 void prepareWebEngine() {
-  allowWebEngineAsRoot();
+  allowWebEngineAsRoot();  // first: the switches depend on it
   // Web content is drawn in software into the window's ordinary backing store. With
   // Qt Quick's default OpenGL drawing, one web view puts its whole window on an
   // OpenGL flush, and every repaint of any widget there (the ticker's, sixty times

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Kvelora beside the players people already use, measured the same way, from outside.
 
 Usage: bench/bench.py [build-dir] [runs]   (default build-bench, Release; 5 runs)
@@ -22,6 +22,8 @@ the user nobody through setpriv.
 """
 import os
 import shutil
+import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -146,8 +148,9 @@ class Onset:
 
 
 # ---------------------------------------------------------------- first paint
-def painted_window(display, pids):
-    """A mapped top-level window of one of pids whose picture is not one plain colour."""
+def painted_window(display, pids, wm_class):
+    """A mapped top-level window of one of pids (or, where the window names no process,
+    of the class wm_class) whose picture is not one plain colour."""
     from Xlib import X, Xatom
     root = display.screen().root
     wm_pid = display.intern_atom("_NET_WM_PID")
@@ -156,7 +159,8 @@ def painted_window(display, pids):
         window = display.create_resource_object("window", wid)
         try:
             pid = window.get_full_property(wm_pid, Xatom.CARDINAL)
-            if not pid or pid.value[0] not in pids or window.get_attributes().map_state != X.IsViewable:
+            ours = pid.value[0] in pids if pid else wm_class in " ".join(window.get_wm_class() or ()).lower()
+            if not ours or window.get_attributes().map_state != X.IsViewable:
                 continue
             geometry = window.get_geometry()
             image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xffffffff)
@@ -169,14 +173,14 @@ def painted_window(display, pids):
     return False
 
 
-def first_paint(command, env, cwd=None, timeout=15):
+def first_paint(command, env, cwd=None, wm_class="", timeout=15):
     from Xlib import display as xdisplay
     x = xdisplay.Display(env["DISPLAY"])
     started = time.monotonic()
     process = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     at = None
     while time.monotonic() - started < timeout:
-        if painted_window(x, set(tree(process.pid))):
+        if painted_window(x, set(tree(process.pid)), wm_class):
             at = (time.monotonic() - started) * 1000
             break
         time.sleep(0.005)
@@ -198,19 +202,30 @@ class Bench:
         self._serve()
         self._display()
         self._pulse()
+        self.calibrate()
 
+    # The streams are made once per build folder and kept there.
     def _media(self):
+        cache = os.path.join(BUILD, "bench-media")
+        os.makedirs(cache, exist_ok=True)
+
         def make(name, *args):
-            subprocess.run(["ffmpeg", "-loglevel", "error", "-y", *args, os.path.join(self.work, name)], check=True)
+            path = os.path.join(cache, name)
+            if not os.path.exists(path):
+                subprocess.run(["ffmpeg", "-loglevel", "error", "-y", *args, path + ".part"], check=True)
+                os.rename(path + ".part", path)
+            shutil.copy(path, os.path.join(self.work, name))
         tone = ["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100", "-t", "120"]
-        make("radio.mp3", *tone, "-b:a", "128k")
-        for name, size in (("v320.mp4", "320x240"), ("v720.mp4", "1280x720")):
+        make("radio.mp3", *tone, "-b:a", "128k", "-f", "mp3")
+        for name, size in (("v320.ts", "320x240"), ("v720.ts", "1280x720")):
             make(name, "-f", "lavfi", "-i", f"testsrc=size={size}:rate=25", *tone, "-t", "120", "-c:v", "libx264",
-                 "-preset", "veryfast", "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest")
+                 "-preset", "veryfast", "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", "-f", "mpegts")
 
     def _serve(self):
-        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=self.work)
-        handler.log_message = lambda *args: None
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+        handler = functools.partial(Quiet, directory=self.work)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
@@ -228,19 +243,30 @@ class Bench:
 
     def _pulse(self):
         config = os.path.join(self.work, "bench.pa")
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
         with open(config, "w") as f:
-            f.write("load-module module-native-protocol-tcp auth-anonymous=1 listen=127.0.0.1 port=47130\n")
+            f.write(f"load-module module-native-protocol-tcp auth-anonymous=1 listen=127.0.0.1 port={port}\n")
             for name in ["kvelora", "vlc", "mpv", "cvlc", "ffplay"]:
                 f.write(f"load-module module-null-sink sink_name={name}\n")
         env = dict(self.env)
         self.children.append(subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                                                "--disallow-exit", "-F", config], env=env,
                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        self.env["PULSE_SERVER"] = "tcp:127.0.0.1:47130"
+        self.env["PULSE_SERVER"] = f"tcp:127.0.0.1:{port}"
         for _ in range(100):
             if subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0:
                 break
             time.sleep(0.1)
+        # An idle null sink renders in blocks of up to two seconds, so a new stream
+        # would reach the monitor after a delay that depends on the block's phase.
+        # A stream of silence asking for 10 ms keeps every sink rendering finely.
+        for name in ["kvelora", "vlc", "mpv", "cvlc", "ffplay"]:
+            self.children.append(subprocess.Popen(
+                ["pacat", "-p", "-d", name, "--latency-msec=10", "--raw", "--format=s16le", "--rate=48000",
+                 "--channels=1", "/dev/zero"], env=self.env, stderr=subprocess.DEVNULL))
+        time.sleep(0.5)
 
     def close(self):
         self.server.shutdown()
@@ -258,9 +284,9 @@ class Bench:
                 f.write(("[Інше]\r\nКанал при запуску:=" + (url or "") + "\r\n").encode("cp1251"))
             return [os.path.join(folder, "kvelora")], folder
         if player == "VLC (Qt)":
-            return NOBODY + ["vlc", "-I", "qt", "--ignore-config", "--no-qt-privacy-ask"] + ([url] if url else []), None
+            return NOBODY + ["vlc", "-I", "qt", "--ignore-config", "--no-qt-privacy-ask", "--no-dbus"] + ([url] if url else []), None
         if player == "cvlc":
-            return NOBODY + ["cvlc", "--ignore-config"] + ([url] if url else []), None
+            return NOBODY + ["cvlc", "--ignore-config", "--no-dbus"] + ([url] if url else []), None
         if player == "mpv":
             return ["mpv", "--no-config", "--force-window=yes"] + ([url] if url else ["--idle=yes"]), None
         return ["ffplay", "-loglevel", "quiet"] + ([url] if url else []), None
@@ -279,11 +305,31 @@ class Bench:
         process = self.start(player, url)
         at = onset.wait()
         stop(process)
-        return None if at is None else (at - started) * 1000
+        return None if at is None else (at - started) * 1000 - self.path_ms
 
+    # The sound path's own delay (the sink's 10 ms blocks, the recording's) is
+    # measured with paplay playing a tone file and taken off every first-sound figure;
+    # paplay's own start stays in it, so the figures err a little low, alike for all.
+    def calibrate(self):
+        tone = os.path.join(self.work, "tone.wav")
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=1000", "-t", "1",
+                        tone], check=True)
+        self.path_ms = 0.0
+        delays = []
+        for _ in range(3):
+            onset = Onset("kvelora", self.env)
+            started = time.monotonic()
+            subprocess.run(["paplay", "-d", "kvelora", tone], env=self.env)
+            at = onset.wait()
+            delays.append(None if at is None else (at - started) * 1000)
+        self.path_ms = median(delays) or 0.0
+        print(f"sound path delay {self.path_ms:.0f} ms (taken off)", file=sys.stderr, flush=True)
+
+    # Kvelora and VLC paint their main window at once; mpv's idle window is plain
+    # black, so it is timed to the first picture of the small video.
     def first_paint(self, player):
-        command, cwd = self.command(player, None)
-        return first_paint(command, dict(self.env, PULSE_SINK=self.sink(player)), cwd)
+        command, cwd = self.command(player, self.base + "v320.ts" if player == "mpv" else None)
+        return first_paint(command, dict(self.env, PULSE_SINK=self.sink(player)), cwd, self.sink(player))
 
     def steady(self, player, url, settle=6):
         process = self.start(player, url)
@@ -308,25 +354,36 @@ def median(values):
     return statistics.median(values) if values else None
 
 
+def note(title, values):
+    def shown(v):
+        return "-" if v is None else (f"{v:.1f}" if isinstance(v, float) else str(v))
+    print(f"{title}: " + ", ".join(f"{p} {shown(v)}" for p, v in values.items()),
+          file=sys.stderr, flush=True)
+    return values
+
+
 def main():
+    # Ended from outside, the bench still stops the players and servers it started.
+    signal.signal(signal.SIGTERM, lambda *args: sys.exit(1))
     install()
     build()
     bench = Bench()
     players = ["Kvelora"] + PEERS
     rows = {}
     try:
-        radio, v320, v720 = (bench.base + name for name in ("radio.mp3", "v320.mp4", "v720.mp4"))
-        rows["channel change to first sound, ms"] = {"Kvelora": median(bench.channel_change() for _ in range(RUNS))}
-        rows["process start to first sound, ms"] = {
-            p: median(bench.first_sound(p, radio) for _ in range(RUNS)) for p in players}
-        rows["process start to first paint, ms"] = {
-            p: median(bench.first_paint(p) for _ in range(RUNS)) for p in ("Kvelora", "VLC (Qt)", "mpv")}
-        idle = {p: bench.steady(p, None) for p in ("Kvelora", "VLC (Qt)", "mpv")}
+        radio, v320, v720 = (bench.base + name for name in ("radio.mp3", "v320.ts", "v720.ts"))
+        rows["channel change to first sound, ms"] = note("change", {
+            "Kvelora": median(bench.channel_change() for _ in range(RUNS))})
+        rows["process start to first sound, ms"] = note("sound", {
+            p: median(bench.first_sound(p, radio) for _ in range(RUNS)) for p in players})
+        rows["process start to first paint, ms"] = note("paint", {
+            p: median(bench.first_paint(p) for _ in range(RUNS)) for p in ("Kvelora", "VLC (Qt)", "mpv")})
+        idle = note("idle", {p: bench.steady(p, None) for p in ("Kvelora", "VLC (Qt)", "mpv")})
         rows["CPU idle (Kvelora: ticker running), % of a core"] = {p: v[0] for p, v in idle.items()}
         rows["whole tree PSS idle, MB"] = {p: v[1] for p, v in idle.items()}
         for title, url in (("CPU playing radio, %", radio), ("CPU playing 320x240 video, %", v320),
                            ("CPU playing 1280x720 video, %", v720)):
-            rows[title] = {p: bench.steady(p, url)[0] for p in players}
+            rows[title] = note(title, {p: bench.steady(p, url)[0] for p in players})
     finally:
         bench.close()
 

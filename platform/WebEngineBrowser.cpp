@@ -47,6 +47,8 @@ class WebOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
 QWebEngineProfile* privateProfile() {
   static QWebEngineProfile* profile = [] {
     auto* p = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
+    p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    p->setHttpCacheMaximumSize(8 * 1024 * 1024);  // the advert and a channel page need little
     p->setUrlRequestInterceptor(new WebOnlyInterceptor(p));
     p->setSpellCheckEnabled(false);
     QObject::connect(p, &QWebEngineProfile::downloadRequested, p,

@@ -45,6 +45,27 @@ QSize VideoSurface::targetSize() const {
   return target_;
 }
 
+void VideoSurface::setSourceFormat(QSize visible, int sarNum, int sarDen) {
+  QMutexLocker lock(&mutex_);
+  sourceVisible_ = visible;
+  sarNum_ = sarNum > 0 && sarDen > 0 ? sarNum : 1;
+  sarDen_ = sarNum > 0 && sarDen > 0 ? sarDen : 1;
+}
+
+// Called with mutex_ held. The decoder pads its picture (144 lines become 160), and
+// libVLC scales the visible part to the whole size asked for: the aspect comes from
+// the visible size, corrected for non-square samples, when it is known and fits.
+QSize VideoSurface::requestFor(QSize decoded) const {
+  QSize source = decoded;
+  if (!sourceVisible_.isEmpty() && sourceVisible_.width() <= decoded.width() &&
+      sourceVisible_.height() <= decoded.height()) {
+    source = sourceVisible_;
+    if (sarNum_ > sarDen_) source.setWidth(int(qint64(source.width()) * sarNum_ / sarDen_));
+    if (sarNum_ < sarDen_) source.setHeight(int(qint64(source.height()) * sarDen_ / sarNum_));
+  }
+  return fittedSize(source, target_);
+}
+
 void VideoSurface::setShown(bool shown) {
   QMutexLocker lock(&mutex_);
   shown_ = shown;
@@ -61,7 +82,7 @@ QSize VideoSurface::fittedSize(QSize source, QSize target) {
   QSize size = source;
   if (!target.isEmpty() && (size.width() > target.width() || size.height() > target.height()))
     size.scale(target, Qt::KeepAspectRatio);
-  return QSize(qMax(2, size.width() & ~1), qMax(2, size.height() & ~1));
+  return QSize(qMax(2, size.width()), qMax(2, size.height()));
 }
 
 // libVLC offers the source's size; the answer is the fitted size, and libVLC's
@@ -71,7 +92,7 @@ unsigned VideoSurface::format(void** opaque, char* chroma, unsigned* width, unsi
   auto* self = static_cast<VideoSurface*>(*opaque);
   std::memcpy(chroma, "RV32", 4);
   QMutexLocker lock(&self->mutex_);
-  const QSize size = fittedSize(QSize(int(*width), int(*height)), self->target_);
+  const QSize size = self->requestFor(QSize(int(*width), int(*height)));
   *width = unsigned(size.width());
   *height = unsigned(size.height());
   pitches[0] = alignUp(*width * 4);

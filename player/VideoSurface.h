@@ -36,14 +36,19 @@ class VideoSurface {
   // The area the picture is shown in; taken by libVLC at its next format choice.
   void setTargetSize(QSize size);
   QSize targetSize() const;
+  // The stream's visible size and sample aspect, as the engine learns them; libVLC
+  // offers only the decoder's padded size. An empty size: not known yet.
+  void setSourceFormat(QSize visible, int sarNum, int sarDen);
   // Whether the picture can be seen; while not, frames are not delivered.
   void setShown(bool shown);
 
   // Installs the callbacks; call before the player plays, from the engine thread.
   void attachTo(libvlc_media_player_t* player);
 
+  // The size the picture is asked for, from the decoder's (padded) size.
+  QSize requestFor(QSize decoded) const;
   // The picture size asked of libVLC for a source of `source` pixels: kept in
-  // aspect, shrunk to fit `target`, never enlarged, at least 2x2, even sides.
+  // aspect, shrunk to fit `target`, never enlarged, at least 2x2. RV32 takes odd sides too.
   static QSize fittedSize(QSize source, QSize target);
 
  private:
@@ -57,6 +62,9 @@ class VideoSurface {
 
   mutable QMutex mutex_;
   QSize target_{292, 265};
+  QSize sourceVisible_;
+  int sarNum_ = 1;
+  int sarDen_ = 1;
   bool shown_ = true;
   std::vector<std::shared_ptr<Buffer>> buffers_;
   int width_ = 0;

@@ -141,6 +141,7 @@ void VlcEngine::startMedia(libvlc_media_t* media) {
   libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
   ++generation_;
   failureLog_.reset();
+  surface_->setSourceFormat(QSize(), 1, 1);
   libvlc_media_player_set_media(player_, media_);
   active_ = true;
   paused_ = false;
@@ -255,8 +256,9 @@ void VlcEngine::readVideoFormat() {
   for (unsigned i = 0; i < count; ++i) {
     const libvlc_media_track_t* track = tracks[i];
     if (track->i_type == libvlc_track_video && track->video->i_width > 0) {
-      Q_EMIT videoFormatChanged(QSize(int(track->video->i_width), int(track->video->i_height)),
-                                int(track->video->i_sar_num), int(track->video->i_sar_den));
+      const QSize visible(int(track->video->i_width), int(track->video->i_height));
+      surface_->setSourceFormat(visible, int(track->video->i_sar_num), int(track->video->i_sar_den));
+      Q_EMIT videoFormatChanged(visible, int(track->video->i_sar_num), int(track->video->i_sar_den));
       break;
     }
   }
