@@ -153,6 +153,8 @@ void TForm1::buildVideoGroup() {
   QPalette palette = sLabel4->palette();
   palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
   sLabel4->setPalette(palette);
+  // A blank label draws nothing: hidden, its moves repaint nothing either.
+  sLabel4->hide();
 }
 
 void TForm1::buildControlsStrip() {
