@@ -40,7 +40,7 @@ CPU_SECONDS = 20
 TICKS = os.sysconf("SC_CLK_TCK")
 NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
 PACKAGES = ["xvfb", "openbox", "pulseaudio", "pulseaudio-utils", "ffmpeg", "mpv", "vlc-bin", "vlc-plugin-qt",
-            "python3-xlib", "util-linux"]
+            "vlc-plugin-video-output", "python3-xlib", "util-linux"]
 PEERS = ["VLC (Qt)", "mpv", "cvlc", "ffplay"]
 
 
@@ -198,6 +198,9 @@ class Bench:
         self.env = dict(os.environ, QTWEBENGINE_DISABLE_SANDBOX="1", KVELORA_SITE="http://127.0.0.1:9",
                         HOME=self.work, XDG_CONFIG_HOME=self.work, XDG_RUNTIME_DIR=self.work)
         self.env.pop("QT_QPA_PLATFORM", None)
+        # No session bus for any player: one that is there but does not answer makes
+        # VLC wait out D-Bus timeouts and lose its video output.
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.work, "no-bus")
         self._media()
         self._serve()
         self._display()
