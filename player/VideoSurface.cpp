@@ -16,7 +16,8 @@ unsigned alignUp(unsigned value) { return (value + kAlign - 1) / kAlign * kAlign
 }  // namespace
 
 struct VideoSurface::Buffer {
-  explicit Buffer(std::size_t bytes) : data(static_cast<uchar*>(std::aligned_alloc(kAlign, alignUp(unsigned(bytes))))) {}
+  explicit Buffer(std::size_t bytes)
+      : data(static_cast<uchar*>(std::aligned_alloc(kAlign, alignUp(unsigned(bytes))))) {}
   ~Buffer() { std::free(data); }
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;

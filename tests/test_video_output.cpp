@@ -34,7 +34,8 @@ class VideoOutputTest : public QObject {
 
   std::unique_ptr<VlcPlayer> makePlayer(QSize size) {
     PlayerOptions options;
-    options.vlcArguments = {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + dir_.filePath("a.wav")};
+    options.vlcArguments = {QStringLiteral("--aout=afile"),
+                            QStringLiteral("--audiofile-file=") + dir_.filePath("a.wav")};
     auto player = std::make_unique<VlcPlayer>(nullptr, options);
     player->resize(size);
     return player;
