@@ -2,32 +2,24 @@
 
 #include <QApplication>
 #include <QDateTime>
-
-#include <unistd.h>
-
-#include <cstdio>
+#include <QTimer>
 
 #include "app/MprisWiring.h"
 #include "app/StallProbe.h"
+#include "app/WebEngineStartup.h"
 #include "app/WindowSet.h"
 #include "mpris/DesktopId.h"
 #include "mpris/MprisService.h"
+#include "platform/WebEngineBrowser.h"
 #include "platform/Lifecycle.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 
 namespace {
 
-// Qt WebEngine's sandbox cannot run as root; only then is it turned off.
-void allowWebEngineAsRoot() {
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    std::fprintf(stderr, "kvelora: running as root, so the web view's sandbox is off\n");
-  }
-}
-
-// Logs the moment the main window is first painted, for the start-up bench.
-class FirstPaintLog : public QObject {
+// Once the main window has painted for the first time: logs the moment for the
+// start-up bench, and lets the web engine start, just after that paint is on screen.
+class FirstPaint : public QObject {
  public:
   using QObject::QObject;
 
@@ -36,15 +28,19 @@ class FirstPaintLog : public QObject {
     if (event->type() == QEvent::Paint) {
       qCInfo(lifecycle, "first paint at %lld ms", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
       watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, &WebEngineBrowser::releaseStart);
     }
     return false;
   }
 };
 
+// Should the main window never paint (no display to paint on), the web views start anyway.
+constexpr int kWebStartFallbackMs = 3000;
+
 }  // namespace
 
 int runKvelora(int argc, char** argv) {
-  allowWebEngineAsRoot();
+  prepareWebEngine();
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kvelora"));
@@ -55,10 +51,14 @@ int runKvelora(int argc, char** argv) {
 
   int status = 0;
   {
+    // The player gets its start-up channel and the main window paints before the
+    // web engine starts its processes: the advert's load waits until then.
+    WebEngineBrowser::holdStart();
     WindowSet windows;
     const std::unique_ptr<MprisService> mpris = startMpris();  // goes before the windows
-    FirstPaintLog firstPaint;
-    if (lifecycle().isInfoEnabled()) Form1->installEventFilter(&firstPaint);
+    FirstPaint firstPaint;
+    Form1->installEventFilter(&firstPaint);
+    QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);
     Form1->show();
     StallProbe stalls;
     // Ends with QCoreApplication::exit() when the main window closes (TForm1::closeEvent).

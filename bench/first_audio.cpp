@@ -3,7 +3,7 @@
 //       runs the test stream server and prints "port N"; runs until killed.
 //   bench_first_audio play URL WAV CACHING_MS SECONDS
 //       plays URL with the program's player (audio to WAV through libVLC's file
-//       output), prints "first_audio_ms N" measured from setting URL to the first
+//       output) once libVLC has started, prints "first_audio_ms N" measured from setting URL to the first
 //       decoded audio reaching the file, then after SECONDS prints "audio_s X" and
 //       "wall_s Y": how much audio came out over how long since first audio.
 #include <QApplication>
@@ -37,6 +37,8 @@ int play(int argc, char** argv) {
   options.vlcArguments = {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + wav};
   QFile::remove(wav);
   auto* player = new VlcPlayer(nullptr, options);
+  // A channel change: libVLC has started before the locator is handed over.
+  while (player->isStarting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   QElapsedTimer clock;
   QElapsedTimer sinceAudio;
   QTimer poll;

@@ -1,6 +1,8 @@
 #include "platform/WebEngineBrowser.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -13,7 +15,10 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <utility>
+
 #include "platform/Error.h"
+#include "platform/RendererMemoryWatch.h"
 
 namespace {
 
@@ -42,6 +47,8 @@ class WebOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
 QWebEngineProfile* privateProfile() {
   static QWebEngineProfile* profile = [] {
     auto* p = new QWebEngineProfile(QCoreApplication::instance());  // no storage name: off the record
+    p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    p->setHttpCacheMaximumSize(8 * 1024 * 1024);  // the advert and a channel page need little
     p->setUrlRequestInterceptor(new WebOnlyInterceptor(p));
     p->setSpellCheckEnabled(false);
     QObject::connect(p, &QWebEngineProfile::downloadRequested, p,
@@ -104,22 +111,65 @@ void confine(QWebEngineSettings* settings) {
 
 }  // namespace
 
-WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent), view_(new QWebEngineView(this)) {
-  setFocusPolicy(Qt::NoFocus);
-  view_->setPage(new ConfinedPage(view_));
-  view_->setFocusPolicy(Qt::NoFocus);
-  view_->setContextMenuPolicy(Qt::NoContextMenu);
-  confine(view_->settings());
+namespace {
+
+// Views waiting for the web engine to be allowed to start; null entries are views
+// that went away meanwhile.
+bool startHeld = false;
+QList<QPointer<WebEngineBrowser>>& waiting() {
+  static QList<QPointer<WebEngineBrowser>> views;
+  return views;
+}
+
+}  // namespace
+
+void WebEngineBrowser::holdStart() { startHeld = true; }
+
+void WebEngineBrowser::releaseStart() {
+  if (!startHeld) return;
+  startHeld = false;
+  const QList<QPointer<WebEngineBrowser>> views = std::exchange(waiting(), {});
+  for (const QPointer<WebEngineBrowser>& browser : views) {
+    if (browser) browser->loadPending();
+  }
+}
+
+WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) { setFocusPolicy(Qt::NoFocus); }
+
+WebEngineBrowser::~WebEngineBrowser() = default;
+
+QWebEngineView* WebEngineBrowser::view() {
+  if (!view_) {
+    view_ = new QWebEngineView(this);
+    view_->setPage(new ConfinedPage(view_));
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    confine(view_->settings());
+    view_->setGeometry(rect());
+    view_->show();
+    memoryWatch_ = new RendererMemoryWatch(view_->page(), this);
+  }
+  return view_;
 }
 
 void WebEngineBrowser::Navigate(const QString& url) {
   const QUrl address(url, QUrl::StrictMode);
   if (!address.isValid() || address.isRelative() || !isWebScheme(address.scheme()) || address.host().isEmpty())
     throw KveloraError(QStringLiteral("Invalid address: ") + url);
-  view_->load(address);
+  pending_ = address;
+  if (startHeld) {
+    if (!waiting().contains(this)) waiting().append(this);
+    return;
+  }
+  loadPending();
+}
+
+void WebEngineBrowser::loadPending() {
+  if (pending_.isEmpty()) return;
+  view()->load(std::exchange(pending_, QUrl()));
 }
 
 void WebEngineBrowser::resizeEvent(QResizeEvent* event) {
-  view_->setGeometry(QRect(QPoint(0, 0), event->size()));
+  if (view_) view_->setGeometry(QRect(QPoint(0, 0), event->size()));
   WebBrowser::resizeEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "player/VideoPicture.h"
 
 #include <QPainter>
+#include <QRegion>
 
 void VideoPicture::setFormat(QSize visible, int sarNum, int sarDen) {
   visible_ = visible;
@@ -10,18 +11,25 @@ void VideoPicture::setFormat(QSize visible, int sarNum, int sarDen) {
 
 QSize VideoPicture::displaySize() const {
   if (frame_.isNull()) return QSize();
-  const QSize visible = visible_.isEmpty() ? frame_.size() : visible_.boundedTo(frame_.size());
+  const QSize visible = visible_.isEmpty() ? frame_.size() : visible_;
   if (sarNum_ == sarDen_) return visible;
   if (sarNum_ > sarDen_) return QSize(int(qint64(visible.width()) * sarNum_ / sarDen_), visible.height());
   return QSize(visible.width(), int(qint64(visible.height()) * sarDen_ / sarNum_));
 }
 
 void VideoPicture::paint(QPainter& painter, const QRect& area) const {
-  painter.fillRect(area, Qt::black);
-  if (frame_.isNull()) return;
-  const QSize visible = visible_.isEmpty() ? frame_.size() : visible_.boundedTo(frame_.size());
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(placement(displaySize(), area), frame_, QRect(QPoint(0, 0), visible));
+  if (frame_.isNull()) {
+    painter.fillRect(area, Qt::black);
+    return;
+  }
+  const QRect target = placement(displaySize(), area);
+  // Black only around the picture, which covers the rest.
+  const QRegion around = QRegion(area) - QRegion(target);
+  for (const QRect& part : around) painter.fillRect(part, Qt::black);
+  // libVLC already delivers the picture at the size it is shown in; only a
+  // difference (a frame from before a resize, a non-square sample aspect) is scaled.
+  if (target.size() != frame_.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, frame_);
 }
 
 QRect VideoPicture::placement(QSize picture, const QRect& area) {

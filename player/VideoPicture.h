@@ -1,7 +1,7 @@
 #pragma once
-// The latest video frame and how it is drawn: its visible part (the decoder's frame
-// may be padded), at its display aspect, centred on black, scaled down to fit the
-// area but never enlarged past its own size.
+// The latest video frame and how it is drawn: the whole picture (libVLC delivers it
+// already fitted to the area), at the stream's display aspect, centred on black,
+// scaled down to fit the area but never enlarged past the stream's own size.
 #include <QImage>
 #include <QRect>
 #include <QSize>

@@ -138,6 +138,16 @@ void VlcEngine::setVolume(int volume) {
   applyVolume();
 }
 
+// libVLC asks for the picture size only as its video output starts: the video
+// track is taken off and put back, which starts a new output on the same stream.
+void VlcEngine::refitVideo() {
+  if (!player_ || !active_) return;
+  const int track = libvlc_video_get_track(player_);
+  if (track < 0) return;
+  libvlc_video_set_track(player_, -1);
+  libvlc_video_set_track(player_, track);
+}
+
 void VlcEngine::applyVolume() {
   if (player_) libvlc_audio_set_volume(player_, volume_);
 }
@@ -156,6 +166,7 @@ void VlcEngine::startMedia(libvlc_media_t* media) {
   libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
   ++generation_;
   failureLog_.reset();
+  surface_->setSourceFormat(QSize(), 1, 1);
   libvlc_media_player_set_media(player_, media_);
   active_ = true;
   paused_ = false;
@@ -313,8 +324,9 @@ void VlcEngine::readVideoFormat() {
   for (unsigned i = 0; i < count; ++i) {
     const libvlc_media_track_t* track = tracks[i];
     if (track->i_type == libvlc_track_video && track->video->i_width > 0) {
-      Q_EMIT videoFormatChanged(QSize(int(track->video->i_width), int(track->video->i_height)),
-                                int(track->video->i_sar_num), int(track->video->i_sar_den));
+      const QSize visible(int(track->video->i_width), int(track->video->i_height));
+      surface_->setSourceFormat(visible, int(track->video->i_sar_num), int(track->video->i_sar_den));
+      Q_EMIT videoFormatChanged(visible, int(track->video->i_sar_num), int(track->video->i_sar_den));
       break;
     }
   }

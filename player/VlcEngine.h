@@ -38,7 +38,7 @@ class VlcEngine : public QObject {
   ~VlcEngine() override;
 
   // Creates the libVLC instance and player; false when libVLC cannot start.
-  // Called once, before the engine moves to its thread.
+  // Called once, on the engine's thread, before any command.
   bool initialise();
 
   // Commands; each runs on the engine's thread.
@@ -47,6 +47,7 @@ class VlcEngine : public QObject {
   void pause();
   void stop();
   void setVolume(int volume);
+  void refitVideo();  // restarts the video output, so it takes the surface's new size
   void shutdown();  // stops and releases libVLC
 
  Q_SIGNALS:

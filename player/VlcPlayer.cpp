@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 
 #include "platform/Error.h"
 #include "player/FullScreenVideo.h"
@@ -31,12 +33,7 @@ VlcPlayer::VlcPlayer(QWidget* parent, const PlayerOptions& options)
     : MediaPlayer(parent), surface_(std::make_unique<VideoSurface>()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setContextMenuPolicy(Qt::NoContextMenu);
-  auto* engine = new VlcEngine(options, surface_.get());
-  if (!engine->initialise()) {
-    delete engine;
-    return;
-  }
-  engine_ = engine;
+  engine_ = new VlcEngine(options, surface_.get());
   surface_->setReceiver(this, [this](const QImage& frame) { showFrame(frame); });
   connect(engine_, &VlcEngine::statusChanged, this, &VlcPlayer::showStatus);
   connect(engine_, &VlcEngine::videoFormatChanged, this, [this](QSize visible, int sarNum, int sarDen) {
@@ -47,7 +44,20 @@ VlcPlayer::VlcPlayer(QWidget* parent, const PlayerOptions& options)
   connect(&thread_, &QThread::finished, engine_, &QObject::deleteLater);
   thread_.setObjectName(QStringLiteral("kvelora-player"));
   thread_.start();
+  // libVLC's start (its plugin scan) runs on the engine's thread, so the windows are
+  // built and painted meanwhile; commands given before it ends wait in the queue.
+  post([this, engine = engine_] {
+    const bool started = engine->initialise();
+    QMetaObject::invokeMethod(this, [this, started] { engineStarted(started); }, Qt::QueuedConnection);
+  });
   post([engine = engine_, volume = volume_] { engine->setVolume(volume); });
+}
+
+// A libVLC that could not start is told once through the status event: reading the
+// status then fails with the player's error, as every later command does.
+void VlcPlayer::engineStarted(bool started) {
+  start_ = started ? Start::Ready : Start::Failed;
+  if (!started) Q_EMIT StatusChange();
 }
 
 // Runs at shutdown only: waits for the engine to stop the stream and release libVLC.
@@ -68,7 +78,7 @@ void VlcPlayer::post(Command command) {
 }
 
 void VlcPlayer::requireEngine() const {
-  if (!engine_) throw KveloraError(playerUnavailableText());
+  if (start_ == Start::Failed) throw KveloraError(playerUnavailableText());
 }
 
 void VlcPlayer::setURL(const QString& url) {
@@ -77,6 +87,7 @@ void VlcPlayer::setURL(const QString& url) {
   if (url.isEmpty()) {
     picture_.clear();
     update();
+    if (fullScreen_) fullScreen_->update();
   }
   post([engine = engine_, url] { engine->open(url); });
 }
@@ -92,13 +103,58 @@ void VlcPlayer::setFullScreen(bool on) {
     if (fullScreen_) fullScreen_->hide();
     return;
   }
-  if (!fullScreen_) fullScreen_ = std::make_unique<FullScreenVideo>(picture_);
+  if (!fullScreen_) {
+    fullScreen_ = std::make_unique<FullScreenVideo>(picture_);
+    fullScreen_->installEventFilter(this);
+  }
   fullScreen_->showFullScreen();
   fullScreen_->raise();
   fullScreen_->activateWindow();
 }
 
+// The picture is asked of libVLC at the size of where it shows: the screen while
+// full screen shows, else this widget. A change takes effect as libVLC's video
+// output starts again, which the engine asks for.
+void VlcPlayer::fitVideo() {
+  const bool full = fullScreen_ && fullScreen_->isVisible();
+  const QSize target = full ? fullScreen_->screen()->size() : size();
+  surface_->setShown(full || (isVisible() && !window()->isMinimized()));
+  if (target == surface_->targetSize()) return;
+  surface_->setTargetSize(target);
+  if (start_ != Start::Failed) post([engine = engine_] { engine->refitVideo(); });
+}
+
+void VlcPlayer::showEvent(QShowEvent* event) {
+  MediaPlayer::showEvent(event);
+  if (watchedWindow_ != window()) {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = window();
+    if (watchedWindow_ != this) watchedWindow_->installEventFilter(this);
+  }
+  fitVideo();
+}
+
+void VlcPlayer::hideEvent(QHideEvent* event) {
+  MediaPlayer::hideEvent(event);
+  fitVideo();
+}
+
+void VlcPlayer::resizeEvent(QResizeEvent* event) {
+  MediaPlayer::resizeEvent(event);
+  fitVideo();
+}
+
+// The window minimised or back, the full-screen window shown or closed.
+bool VlcPlayer::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::WindowStateChange || type == QEvent::Show || type == QEvent::Hide)
+    QTimer::singleShot(0, this, &VlcPlayer::fitVideo);
+  return MediaPlayer::eventFilter(watched, event);
+}
+
 QWidget* VlcPlayer::fullScreenWindow() const { return fullScreen_.get(); }
+
+QSize VlcPlayer::videoTargetSize() const { return surface_->targetSize(); }
 
 void VlcPlayer::play() {
   requireEngine();
@@ -126,6 +182,7 @@ void VlcPlayer::showStatus(const PlayerStatus& status) {
       status.state == PlayerState::Reconnecting) {
     picture_.clear();
     update();
+    if (fullScreen_) fullScreen_->update();
   }
   const QString text = status.text();
   if (text == status_) return;
@@ -135,8 +192,11 @@ void VlcPlayer::showStatus(const PlayerStatus& status) {
 
 void VlcPlayer::showFrame(const QImage& frame) {
   picture_.setFrame(frame);
-  update();
-  if (fullScreen_ && fullScreen_->isVisible()) fullScreen_->update();
+  ++framesShown_;
+  if (fullScreen_ && fullScreen_->isVisible())
+    fullScreen_->update();
+  else
+    update();
 }
 
 void VlcPlayer::paintEvent(QPaintEvent*) {

@@ -2,8 +2,11 @@
 // The media player component on libVLC: the facade the windows talk to, on the GUI
 // thread. It keeps the locator, the volume and the status text, paints the video,
 // and hands every libVLC command to its engine thread, so no call waits.
-// If libVLC cannot start, every command throws KveloraError with one clear text;
-// the locator and volume are still kept, so the start-up channel is not lost.
+// libVLC starts on the engine thread; commands given meanwhile are queued. If it
+// cannot start, the status event fires once and from then on every command throws
+// KveloraError with one clear text; the locator and volume are still kept, so the
+// start-up channel is not lost.
+#include <QPointer>
 #include <QThread>
 
 #include <memory>
@@ -33,18 +36,27 @@ class VlcPlayer : public MediaPlayer {
   void setVolume(int volume) override;
   int volume() const override { return volume_; }
 
-  bool isAvailable() const { return engine_ != nullptr; }  // libVLC started
+  bool isStarting() const { return start_ == Start::Starting; }  // libVLC is still starting
+  bool isAvailable() const { return start_ == Start::Ready; }     // libVLC started
   const VideoPicture& picture() const { return picture_; }
   QWidget* fullScreenWindow() const;  // null until full screen was first asked for
+  quint64 framesShown() const { return framesShown_; }  // frames that reached the GUI
+  QSize videoTargetSize() const;  // the picture size asked of libVLC
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void requireEngine() const;
+  void engineStarted(bool started);
   void showStatus(const PlayerStatus& status);
   void showFrame(const QImage& frame);
+  void fitVideo();
   template <typename Command>
   void post(Command command);
 
@@ -55,5 +67,8 @@ class VlcPlayer : public MediaPlayer {
   std::unique_ptr<VideoSurface> surface_;
   QThread thread_;
   VlcEngine* engine_ = nullptr;
+  enum class Start { Starting, Ready, Failed } start_ = Start::Starting;
   std::unique_ptr<FullScreenVideo> fullScreen_;
+  QPointer<QWidget> watchedWindow_;
+  quint64 framesShown_ = 0;
 };

@@ -93,7 +93,8 @@ class StayOnTopEndToEnd : public QObject {
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     auto* player = qobject_cast<VlcPlayer*>(Form1->WMP);
-    QVERIFY(player && player->isAvailable());
+    QVERIFY(player);
+    QTRY_VERIFY_WITH_TIMEOUT(player->isAvailable(), 10000);
     player->setURL(server.url("/bars.asf"));
     QTRY_VERIFY_WITH_TIMEOUT(!player->picture().isEmpty(), 15000);
     const QString playing = player->status();

@@ -174,9 +174,23 @@ class PlaybackControlsTest : public QObject {
     QVERIFY(Form1->Width() < (listShown ? 519 + 40 : 322 + 40));
   }
 
-  void tickerTimerRunsAtItsPace() {
-    QVERIFY(Form1->Timer1->isActive());
+  // The ticker runs while the window can be seen, not while it is minimised or
+  // hidden; it goes on from where it stood when the window is back.
+  void tickerRunsOnlyWhileSeen() {
     QCOMPARE(Form1->Timer1->interval(), 16);
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form1->Timer1->isActive());
+    Form1->showMinimized();
+    QVERIFY(!Form1->Timer1->isActive());
+    const int left = Form1->sLabel4->x();
+    QTest::qWait(100);
+    QCOMPARE(Form1->sLabel4->x(), left);
+    Form1->showNormal();
+    QVERIFY(Form1->Timer1->isActive());
+    Form1->hide();
+    QVERIFY(!Form1->Timer1->isActive());
+    Form1->show();
+    QTRY_VERIFY(Form1->sLabel4->x() != left);
   }
 
  private:

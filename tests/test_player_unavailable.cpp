@@ -34,6 +34,7 @@ class PlayerUnavailableTest : public QObject {
   void everyCommandFails() {
     QFETCH(std::function<void(VlcPlayer&)>, command);
     VlcPlayer player(nullptr, PlayerOptions{});
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isStarting(), 10000);
     QVERIFY(!player.isAvailable());
     try {
       command(player);
@@ -44,9 +45,24 @@ class PlayerUnavailableTest : public QObject {
     QVERIFY(!player.fullScreenWindow());
   }
 
+  // The start-up channel is handed over while libVLC is still starting: the call
+  // returns, and the failure comes once, through the status event, whose status
+  // read fails with the player's text.
+  void failureWhileStartingIsToldOnce() {
+    VlcPlayer player(nullptr, PlayerOptions{});
+    QSignalSpy statusChanges(&player, &MediaPlayer::StatusChange);
+    QVERIFY(player.isStarting());
+    player.setURL(QStringLiteral("http://radio.example/live"));
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isStarting(), 10000);
+    QCOMPARE(statusChanges.count(), 1);
+    QVERIFY_THROWS_EXCEPTION(KveloraError, player.status());
+    QCOMPARE(player.URL(), QStringLiteral("http://radio.example/live"));
+  }
+
   // The start-up channel survives a run without libVLC: it is saved from URL at exit.
   void keepsLocatorAndVolume() {
     VlcPlayer player(nullptr, PlayerOptions{});
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isStarting(), 10000);
     QVERIFY_THROWS_EXCEPTION(KveloraError, player.setURL("http://radio.example/live"));
     QVERIFY_THROWS_EXCEPTION(KveloraError, player.setVolume(80));
     QCOMPARE(player.URL(), QStringLiteral("http://radio.example/live"));

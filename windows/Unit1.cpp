@@ -70,11 +70,11 @@ TForm1::TForm1() : Form(kDesign), catalogue_(*services().catalogue) {
   setWindowIcon(programIcon());
 
   Timer1 = new QTimer(this);
-  // One pixel per tick at 16 ms keeps the ticker at about 62 pixels a second.
+  // One pixel per tick at 16 ms keeps the ticker at about 62 pixels a second. It
+  // runs while the window can be seen (tickOnlyWhenSeen).
   Timer1->setInterval(16);
 
   wireHandlers();
-  Timer1->start();
   runHandler([this] { FormCreate(); });
 }
 
@@ -153,6 +153,8 @@ void TForm1::buildVideoGroup() {
   QPalette palette = sLabel4->palette();
   palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
   sLabel4->setPalette(palette);
+  // A blank label draws nothing: hidden, its moves repaint nothing either.
+  sLabel4->hide();
 }
 
 void TForm1::buildControlsStrip() {
@@ -238,6 +240,29 @@ void TForm1::buildAdvertFrame() {
   WebBrowser1->setObjectName("WebBrowser1");
   WebBrowser1->setGeometry(-12, -17, 584, 450);
   WebBrowser1->setFocusPolicy(Qt::NoFocus);
+}
+
+// The ticker moves only while someone can see it: hidden or minimised, the window
+// neither ticks nor paints, and the text goes on from where it stood when it is back.
+void TForm1::tickOnlyWhenSeen() {
+  const bool seen = isVisible() && !isMinimized();
+  if (seen && !Timer1->isActive()) Timer1->start();
+  if (!seen) Timer1->stop();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  Form::showEvent(event);
+  tickOnlyWhenSeen();
+}
+
+void TForm1::hideEvent(QHideEvent* event) {
+  Form::hideEvent(event);
+  tickOnlyWhenSeen();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  Form::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) tickOnlyWhenSeen();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

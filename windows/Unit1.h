@@ -115,6 +115,9 @@ class TForm1 : public Form {
  protected:
   void closeEvent(QCloseEvent* event) override;
   int snapDistance() const override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildMenus();
@@ -124,6 +127,7 @@ class TForm1 : public Form {
   void buildAdvertFrame();
   void wireHandlers();
   void fitReadOut();
+  void tickOnlyWhenSeen();
   void selectChannel(QComboBox* list, const ChannelList& rows);
 
   const Catalogue& catalogue_;

@@ -167,6 +167,7 @@ void TForm1::WMPStatusChange() {
   const QString text = WMP->status();
   sLabel4->setText(text);
   sLabel4->resize(text.isEmpty() ? 3 : sLabel4->fontMetrics().horizontalAdvance(text), sLabel4->height());
+  sLabel4->setVisible(!text.isEmpty());
   CoolTrayIcon1->setHint(kHintPrefix + WMP->status());
 }
 

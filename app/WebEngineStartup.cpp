@@ -1,0 +1,53 @@
+#include "app/WebEngineStartup.h"
+
+#include <QByteArray>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+// Qt WebEngine's sandbox cannot run as root; only then is it turned off.
+void allowWebEngineAsRoot() {
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::fprintf(stderr, "kvelora: running as root, so the web view's sandbox is off\n");
+  }
+}
+
+}  // namespace
+
+QStringList webEngineSwitches() {
+  QStringList switches{
+      // Both web views share one renderer process.
+      QStringLiteral("--renderer-process-limit=1"),
+      // A page's JavaScript heap stops at 128 MB; past it the page's renderer ends
+      // instead of taking the machine's memory.
+      QStringLiteral("--js-flags=--max-old-space-size=128"),
+      // Nothing to draw with a GPU, so no GPU process or thread either.
+      QStringLiteral("--disable-gpu"),
+      QStringLiteral("--disable-gpu-compositing"),
+  };
+  // Without the sandbox (as root), the zygote processes that prepare sandboxed
+  // renderers only cost memory: the renderer is started directly instead.
+  if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) switches.append(QStringLiteral("--no-zygote"));
+  return switches;
+}
+
+void prepareWebEngine() {
+  allowWebEngineAsRoot();  // first: the switches depend on it
+  // Web content is drawn in software into the window's ordinary backing store. With
+  // Qt Quick's default OpenGL drawing, one web view puts its whole window on an
+  // OpenGL flush, and every repaint of any widget there (the ticker's, sixty times
+  // a second) then goes through OpenGL, in software where there is no GPU.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  for (const QString& flag : webEngineSwitches()) {
+    if (!flags.contains(flag.section(u'=', 0, 0).toLatin1())) flags += ' ' + flag.toLatin1();
+  }
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
