@@ -9,6 +9,8 @@
 
 #include "app/WindowSet.h"
 #include "platform/Lifecycle.h"
+#include "settings/SkinManager.h"
+#include "settings/skins/SkinEngine.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 
@@ -47,6 +49,8 @@ int runKvelora(int argc, char** argv) {
   QApplication::setWindowIcon(programIcon());
   // The main window ends the program; secondary windows closing never does.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The skin dresses every window from the first one on; the stored skin follows in FormCreate.
+  SkinEngine::install(TsSkinManager::kDefaultSkin);
 
   int status = 0;
   {

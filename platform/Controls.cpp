@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 
 namespace fonts {
 
@@ -63,11 +64,10 @@ TsGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QR
 void TsGroupBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int line = fontMetrics().height() / 2;
-  QRect frame = rect().adjusted(0, line, -1, -1);
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.drawRoundedRect(frame, 2, 2);
-  painter.setPen(palette().color(QPalette::Light));
-  painter.drawRoundedRect(frame.adjusted(1, 1, 1, 1), 2, 2);
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.rect = rect().adjusted(0, line, 0, 0);
+  style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
   if (title().isEmpty()) return;
   const QRect caption(8, 0, fontMetrics().horizontalAdvance(title()) + 4, fontMetrics().height());
   painter.fillRect(caption, palette().color(backgroundRole()));

@@ -1,0 +1,93 @@
+#include "settings/skins/SkinEngine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QToolTip>
+
+#include <vector>
+
+#include "platform/Lifecycle.h"
+#include "settings/skins/SkinFade.h"
+#include "settings/skins/SkinProviders.h"
+#include "settings/skins/SkinStyle.h"
+
+namespace {
+SkinEngine*& installed() {
+  static SkinEngine* engine = nullptr;
+  return engine;
+}
+
+// The system's button face: the window colour of a window that keeps its own.
+const QColor kButtonFace(240, 240, 240);
+}  // namespace
+
+SkinEngine* SkinEngine::install(const QString& skinName) {
+  if (installed()) return installed();
+  if (qEnvironmentVariableIntValue("KVELORA_NO_SKINS") == 1) return nullptr;
+  installed() = new SkinEngine(qApp);
+  Form::setFrameSkin(installed());
+  installed()->apply(skinName, false);
+  return installed();
+}
+
+SkinEngine* SkinEngine::instance() { return installed(); }
+
+void SkinEngine::uninstall() {
+  Form::setFrameSkin(nullptr);
+  delete installed();
+  installed() = nullptr;
+}
+
+SkinEngine::SkinEngine(QObject* parent) : QObject(parent), style_(new SkinStyle) {
+  QApplication::setStyle(style_);  // the application owns it
+}
+
+FrameRules SkinEngine::rulesFor(const char* windowClass) const { return skins::providerRow(windowClass); }
+
+void SkinEngine::apply(const QString& skinName, bool fade) {
+  QElapsedTimer timer;
+  timer.start();
+  const SkinLook& look = skins::lookFor(skinName);
+  skinName_ = look.name;
+
+  // What each shown window looks like now, before anything changes.
+  std::vector<std::pair<Form*, QPixmap>> oldLooks;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* form = qobject_cast<Form*>(window);
+    if (fade && form && form->isVisible() && !form->isMinimized()) oldLooks.emplace_back(form, SkinFade::onScreen(form));
+  }
+  const qint64 grabbed = timer.nsecsElapsed();
+
+  style_->setLook(look);
+  const QPalette palette = look.palette();
+  QApplication::setPalette(palette);
+  QToolTip::setPalette(palette);
+  int windows = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* form = qobject_cast<Form*>(window)) {
+      dress(form);
+      ++windows;
+    } else {
+      window->update();  // menus and message boxes repaint in the new look
+    }
+  }
+  for (const auto& [form, picture] : oldLooks) SkinFade::start(form, picture, kFadeMs);
+  qCInfo(lifecycle, "skin %s applied to %d windows in %.2f ms (%.2f ms of it reading the old look)",
+         qUtf8Printable(skinName_), windows, timer.nsecsElapsed() / 1e6, grabbed / 1e6);
+}
+
+void SkinEngine::dress(Form* form) {
+  const FrameRules rules = rulesFor(form->metaObject()->className());
+  const QColor background = QApplication::palette().color(QPalette::Window);
+  // With the skin's colour the window follows the application palette; without it
+  // the window keeps its own colour, and only its client area shows the skin's.
+  QPalette own;
+  if (!rules.useGlobalColor) own.setColor(QPalette::Window, form->designColour().isValid() ? form->designColour() : kButtonFace);
+  form->setPalette(own);
+  QPalette client;
+  if (!rules.useGlobalColor) client.setColor(QPalette::Window, background);
+  form->client()->setPalette(client);
+  form->client()->setAutoFillBackground(true);
+  form->update();
+}
