@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolTip>
 
@@ -20,6 +22,27 @@ SkinEngine*& installed() {
 
 // The system's button face: the window colour of a window that keeps its own.
 const QColor kButtonFace(240, 240, 240);
+
+// Paints the skin's backdrop behind a client area, only where the area is repainted.
+class ClientBackdrop : public QObject {
+ public:
+  ClientBackdrop(QObject* parent, const SkinStyle* style) : QObject(parent), style_(style) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      auto* client = static_cast<QWidget*>(watched);
+      QPainter painter(client);
+      QLinearGradient gradient(0, 0, 0, client->height());
+      gradient.setStops(style_->look().backdropStops());
+      painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), gradient);
+    }
+    return false;
+  }
+
+ private:
+  const SkinStyle* style_;
+};
 }  // namespace
 
 SkinEngine* SkinEngine::install(const QString& skinName) {
@@ -39,7 +62,8 @@ void SkinEngine::uninstall() {
   installed() = nullptr;
 }
 
-SkinEngine::SkinEngine(QObject* parent) : QObject(parent), style_(new SkinStyle) {
+SkinEngine::SkinEngine(QObject* parent)
+    : QObject(parent), style_(new SkinStyle), backdrop_(new ClientBackdrop(this, style_)) {
   QApplication::setStyle(style_);  // the application owns it
 }
 
@@ -88,6 +112,8 @@ void SkinEngine::dress(Form* form) {
   QPalette client;
   if (!rules.useGlobalColor) client.setColor(QPalette::Window, background);
   form->client()->setPalette(client);
-  form->client()->setAutoFillBackground(true);
+  form->client()->setAutoFillBackground(false);
+  form->client()->removeEventFilter(backdrop_);
+  form->client()->installEventFilter(backdrop_);
   form->update();
 }

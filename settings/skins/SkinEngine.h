@@ -37,5 +37,6 @@ class SkinEngine : public QObject, public FrameSkin {
   explicit SkinEngine(QObject* parent);
 
   SkinStyle* style_;
+  QObject* backdrop_;
   QString skinName_;
 };

@@ -166,6 +166,18 @@ QGradientStops SkinLook::buttonStops(bool hovered, bool pressed) const {
   return {{0.0, top}, {1.0, bottom}};
 }
 
+QGradientStops SkinLook::backdropStops() const {
+  switch (finish) {
+    case Finish::Glassy:
+      return {{0.0, window.lighter(106)}, {0.35, window}, {1.0, window.darker(106)}};
+    case Finish::Metallic:
+      return {{0.0, window.lighter(108)}, {0.5, window}, {1.0, window.darker(104)}};
+    case Finish::Flat:
+      break;
+  }
+  return {{0.0, window}, {1.0, window}};
+}
+
 QGradientStops SkinLook::titleStops(bool active) const {
   const QColor top = active ? titleTop : titleTop.lighter(103);
   const QColor bottom = active ? titleBottom : QColor::fromRgbF((titleTop.redF() + titleBottom.redF()) / 2,

@@ -22,6 +22,8 @@ struct SkinLook {
   QPalette palette() const;
   // The gradient of a button face, from top to bottom, for the look's finish.
   QGradientStops buttonStops(bool hovered, bool pressed) const;
+  // The gradient behind a window's client area, from top to bottom.
+  QGradientStops backdropStops() const;
   // The gradient of the title bar, from top to bottom.
   QGradientStops titleStops(bool active) const;
 };

@@ -138,6 +138,15 @@ QRect SkinStyle::subControlRect(ComplexControl control, const QStyleOptionComple
 void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                    const QWidget* widget) const {
   if (control == CC_TitleBar) return drawTitleBar(option, painter, widget);
+  const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+  if (control == CC_ComboBox && combo && !combo->editable) {
+    // A drop-down list wears the look's button face, with Fusion's arrow.
+    drawButtonPanel(option, painter);
+    QStyleOption arrow = *option;
+    arrow.rect = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget).adjusted(3, 4, -3, -4);
+    proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+    return;
+  }
   QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
