@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolTip>
 
 #include <vector>
@@ -99,6 +100,13 @@ void SkinEngine::apply(const QString& skinName, bool fade) {
   for (const auto& [form, picture] : oldLooks) SkinFade::start(form, picture, kFadeMs);
   qCInfo(lifecycle, "skin %s applied to %d windows in %.2f ms (%.2f ms of it reading the old look)",
          qUtf8Printable(skinName_), windows, timer.nsecsElapsed() / 1e6, grabbed / 1e6);
+  if (lifecycle().isInfoEnabled()) {
+    // The repaints it asked for run before the next timer; the start-up bench reads this.
+    QTimer::singleShot(0, this, [timer, grabbed] {
+      qCInfo(lifecycle, "skin change repainted after %.2f ms (%.2f ms of it reading the old look)",
+             timer.nsecsElapsed() / 1e6, grabbed / 1e6);
+    });
+  }
 }
 
 void SkinEngine::dress(Form* form) {
