@@ -318,6 +318,29 @@ class SkinsEndToEnd : public QObject {
     QVERIFY(program.run.waitForExit(20000));
   }
 
+  // Our title bar's buttons; the window manager still lists the window with its title and icon.
+  void titleBarButtonsAndTaskbar() {
+    Program program;
+    QVERIFY(program.start(QByteArray()));
+    const Window main = program.main.toULong();
+    QVERIFY(xdesktop::onTaskbar(main));
+    QVERIFY(xdesktop::run(QStringLiteral("xprop"), {"-id", program.main, "_NET_WM_NAME"}).contains(u"Kvelora 1.3"));
+    QVERIFY(xdesktop::run(QStringLiteral("xprop"), {"-id", program.main, "_NET_WM_ICON"}).contains(u"Icon"));
+    const QRect outer = program.outer(program.main);
+    const QPoint close(outer.right() - 5 - 18 + 10, 13), minimise = close - QPoint(23, 0);
+    xdesktop::click(outer.topLeft() + QPoint(minimise.x() - outer.left(), minimise.y()), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(xdesktop::wmState(main), QStringLiteral("Iconic"), 5000);
+    xdesktop::xdotool({"windowactivate", "--sync", program.main});
+    QTRY_COMPARE_WITH_TIMEOUT(xdesktop::wmState(main), QStringLiteral("Normal"), 5000);
+
+    const QString settings = program.open(2);
+    QVERIFY(!settings.isEmpty());
+    const QRect box = program.outer(settings);
+    xdesktop::click(box.topLeft() + QPoint(box.width() - 5 - 18 + 10, 13), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!xdesktop::viewable(settings.toULong()), 5000);
+    QVERIFY(xdesktop::viewable(main));
+  }
+
   void dragByTitleBar_data() {
     QTest::addColumn<int>("form");
     QTest::addColumn<bool>("outline");
