@@ -39,7 +39,7 @@ setup() {
 }
 
 start_program() {
-  QT_LOGGING_RULES=kvelora.lifecycle.info=true "$work/kvelora" 2>"$work/log" &
+  QT_LOGGING_RULES="kvelora.lifecycle.info=true;kvelora.skins.info=true" "$work/kvelora" 2>"$work/log" &
   pid=$!
   for _ in $(seq 300); do grep -q 'first paint at' "$work/log" && break; sleep 0.02; done
 }

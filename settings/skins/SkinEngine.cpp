@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -10,10 +11,12 @@
 
 #include <vector>
 
-#include "platform/Lifecycle.h"
 #include "settings/skins/SkinFade.h"
 #include "settings/skins/SkinProviders.h"
 #include "settings/skins/SkinStyle.h"
+
+// The time each skin change takes, logged when QT_LOGGING_RULES="kvelora.skins.info=true".
+Q_LOGGING_CATEGORY(skinLog, "kvelora.skins", QtWarningMsg)
 
 namespace {
 SkinEngine*& installed() {
@@ -98,12 +101,12 @@ void SkinEngine::apply(const QString& skinName, bool fade) {
     }
   }
   for (const auto& [form, picture] : oldLooks) SkinFade::start(form, picture, kFadeMs);
-  qCInfo(lifecycle, "skin %s applied to %d windows in %.2f ms (%.2f ms of it reading the old look)",
+  qCInfo(skinLog, "skin %s applied to %d windows in %.2f ms (%.2f ms of it reading the old look)",
          qUtf8Printable(skinName_), windows, timer.nsecsElapsed() / 1e6, grabbed / 1e6);
-  if (lifecycle().isInfoEnabled()) {
-    // The repaints it asked for run before the next timer; the start-up bench reads this.
+  if (skinLog().isInfoEnabled()) {
+    // The repaints it asked for run before the next timer; the skins bench reads this.
     QTimer::singleShot(0, this, [timer, grabbed] {
-      qCInfo(lifecycle, "skin change repainted after %.2f ms (%.2f ms of it reading the old look)",
+      qCInfo(skinLog, "skin change repainted after %.2f ms (%.2f ms of it reading the old look)",
              timer.nsecsElapsed() / 1e6, grabbed / 1e6);
     });
   }
