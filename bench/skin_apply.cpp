@@ -3,7 +3,6 @@
 // 15 changes into each skin, in ms: the engine's own work, and with the repaint.
 #include <QApplication>
 #include <QElapsedTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -39,7 +38,8 @@ int main(int argc, char** argv) {
   for (const QString& skin : TsSkinManager::InternalSkins()) {
     std::vector<double> apply, repaint;
     for (int round = 0; round < 15; ++round) {
-      const QString other = skin.startsWith(u"Dark") ? QStringLiteral("WLM (internal)") : QStringLiteral("Dark (internal)");
+      const QString other =
+          skin.startsWith(u"Dark") ? QStringLiteral("WLM (internal)") : QStringLiteral("Dark (internal)");
       SkinEngine::instance()->apply(round % 2 ? skin : other, false);
       QApplication::processEvents();
       QElapsedTimer timer;

@@ -13,7 +13,6 @@
 #include <QSlider>
 #include <QStyleFactory>
 #include <QTabWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>

@@ -62,7 +62,8 @@ void TitleBar::initStyleOption(QStyleOptionTitleBar* option) const {
   option->text = form_->windowTitle();
   const FrameRules rules = form_->frameRules();
   option->titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  if (form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) option->titleBarFlags |= Qt::WindowMinimizeButtonHint;
+  if (form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint))
+    option->titleBarFlags |= Qt::WindowMinimizeButtonHint;
   if (rules.showAppIcon) {
     option->titleBarFlags |= Qt::WindowSystemMenuHint;
     option->icon = form_->windowIcon();
@@ -89,7 +90,8 @@ QStyle::SubControl TitleBar::buttonAt(QPoint place) const {
   QStyleOptionTitleBar option;
   initStyleOption(&option);
   for (const QStyle::SubControl button : {QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarMinButton}) {
-    if ((option.subControls & button) && style()->subControlRect(QStyle::CC_TitleBar, &option, button, this).contains(place)) {
+    if ((option.subControls & button) &&
+        style()->subControlRect(QStyle::CC_TitleBar, &option, button, this).contains(place)) {
       return button;
     }
   }

@@ -37,6 +37,6 @@ class TitleBar : public QWidget {
   QStyle::SubControl pressedButton_ = QStyle::SC_None;
   QStyle::SubControl hoveredButton_ = QStyle::SC_None;
   bool moving_ = false;
-  QPoint grabOffset_;          // the mouse's place in the window when the drag began
+  QPoint grabOffset_;           // the mouse's place in the window when the drag began
   QWidget* outline_ = nullptr;  // shown while an outline move runs
 };

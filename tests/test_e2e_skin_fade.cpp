@@ -2,11 +2,10 @@
 // skin in force included, fades each shown window from what it showed to the new
 // look in about 200 ms; a change during a fade starts from what is on the screen; a
 // stream keeps playing, its frames arriving, across the change.
-#include <QtTest>
-
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QWindow>
+#include <QtTest>
 
 #include "player/VlcPlayer.h"
 #include "settings/SkinManager.h"
@@ -66,10 +65,14 @@ class SkinFadeEndToEnd : public QObject {
   void fadesFromOldToNew_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("WLM to Dark") << "WLM (internal)" << "Dark (internal)";
-    QTest::newRow("Dark to Calcium") << "Dark (internal)" << "Calcium (internal)";
-    QTest::newRow("Стандартний to WLM") << "Стандартний (internal)" << "WLM (internal)";
-    QTest::newRow("the skin in force again") << "Calcium (internal)" << "Calcium (internal)";
+    QTest::newRow("WLM to Dark") << "WLM (internal)"
+                                 << "Dark (internal)";
+    QTest::newRow("Dark to Calcium") << "Dark (internal)"
+                                     << "Calcium (internal)";
+    QTest::newRow("Стандартний to WLM") << "Стандартний (internal)"
+                                        << "WLM (internal)";
+    QTest::newRow("the skin in force again") << "Calcium (internal)"
+                                             << "Calcium (internal)";
   }
   void fadesFromOldToNew() {
     QFETCH(QString, from);

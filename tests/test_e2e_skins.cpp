@@ -4,10 +4,9 @@
 // after a change, the menus and the error box in the skin, dragging by the title bar
 // (with an outline on the settings and about windows) and snapping while dragged.
 // Screenshots land in the folder named by KVELORA_SKIN_SHOTS, when it is set.
-#include <QtTest>
-
 #include <QDir>
 #include <QImage>
+#include <QtTest>
 
 #include "platform/Cp1251.h"
 #include "settings/skins/SkinLook.h"
@@ -29,9 +28,9 @@ QByteArray settingsWithSkin(const QString& skin) {
 QImage shotOf(const QRect& area) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("shot.png"));
-  xdesktop::run(QStringLiteral("import"), {"-window", "root", "-crop",
-                                           QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
-                                           file});
+  xdesktop::run(QStringLiteral("import"),
+                {"-window", "root", "-crop",
+                 QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()), file});
   return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -103,7 +102,8 @@ class Program {
   }
   void clickClient(QPoint at) { xdesktop::click(mainClient().topLeft() + at, 1); }
   QString open(int form) {
-    static const QPoint places[] = {{}, {}, {8 + 273 + 12, 304 + 16 + 12}, {}, {336 + 84, 136 + 12}, {8 + 240, 304 + 54}};
+    static const QPoint places[] = {
+        {}, {}, {8 + 273 + 12, 304 + 16 + 12}, {}, {336 + 84, 136 + 12}, {8 + 240, 304 + 54}};
     static const char* titles[] = {"", "", "Налаштування", "Про програму", "Елітні телеканали", "Допомога проекту"};
     // The main window comes to the front first: the other windows may cover the place to click.
     xdesktop::xdotool({"windowactivate", "--sync", main});
@@ -113,7 +113,7 @@ class Program {
     } else {
       clickClient(places[form]);
     }
-    const QString window = run.waitForWindow(QString::fromUtf8(titles[form]), 10000);
+    const QString window = run.waitForWindow(QString::fromUtf8(titles[form]), 5000);
     QTest::qWait(500);
     return window;
   }
@@ -121,23 +121,34 @@ class Program {
   QString openMenu() {
     const QList<Window> before = xdesktop::visibleWindowsOf(pid());
     xdesktop::click(outer(main).topLeft() + QPoint(kBorder + 18, kTitle + 10), 1);
-    QTest::qWait(400);
-    for (const Window window : xdesktop::visibleWindowsOf(pid())) {
-      if (!before.contains(window) && xdesktop::geometry(window).height() > 60) return QString::number(window);
+    for (QDeadlineTimer deadline(3000); !deadline.hasExpired(); QTest::qWait(100)) {
+      for (const Window window : xdesktop::visibleWindowsOf(pid())) {
+        if (!before.contains(window) && xdesktop::geometry(window).height() > 60) return QString::number(window);
+      }
     }
     return {};
   }
-  // Chooses item `index` (0 "Стандартний" … 3 "Dark") of the "Скін:" submenu.
-  void chooseSkin(int index) {
-    QVERIFY(!openMenu().isEmpty());
-    QStringList keys = {"Down", "Down", "Down", "Right"};
-    for (int i = 0; i < index; ++i) keys << "Down";
-    keys << "Return";
-    for (const QString& key : keys) {
-      xdesktop::xdotool({"key", key});
-      QTest::qWait(60);
+  // Chooses item `index` (0 "Стандартний" … 3 "Dark") of the "Скін:" submenu, with the
+  // keyboard; true once the main window shows that skin's colour. A key lost while the
+  // menu was still opening is made good by choosing again.
+  bool chooseSkin(int index) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      xdesktop::xdotool({"key", "Escape"});
+      xdesktop::xdotool({"windowactivate", "--sync", main});
+      QTest::qWait(300);
+      if (openMenu().isEmpty()) continue;
+      QStringList keys = {"Down", "Down", "Down", "Right"};
+      for (int i = 0; i < index; ++i) keys << "Down";
+      keys << "Return";
+      for (const QString& key : keys) {
+        xdesktop::xdotool({"key", key});
+        QTest::qWait(key == u"Right" ? 500 : 150);  // the submenu must be open before its keys
+      }
+      QTest::qWait(600);  // the fade's end
+      const QColor bare = shotOf(QRect(mainClient().topLeft() + QPoint(318, 200), QSize(1, 1))).pixelColor(0, 0);
+      if (skins::contrast(bare, skins::lookFor(kSkins[index]).window) < 1.15) return true;
     }
-    QTest::qWait(600);  // the fade's end
+    return false;
   }
   qint64 pid() const { return run.processId(); }
   QString storedSkin() {
@@ -186,7 +197,7 @@ class SkinsEndToEnd : public QObject {
       int form;
       QString window;
       QSize client;
-      QRect textArea;  // in the client area; empty: all of it
+      QRect textArea;   // in the client area; empty: all of it
       QRect plainArea;  // in the client area, where no picture or page shows; empty: all of it
     };
     QList<Shown> windows = {{1, program.main, {519, 375}, {144, 319, 44, 13}, {328, 0, 185, 270}},
@@ -202,7 +213,8 @@ class SkinsEndToEnd : public QObject {
     for (const Shown& shown : windows) {
       const Window id = shown.window.toULong();
       const QString name = QStringLiteral("Form%1 in %2").arg(shown.form).arg(skin);
-      QVERIFY2(xdesktop::frameExtents(id).isNull(), qPrintable(name + QStringLiteral(": the window manager framed it")));
+      QVERIFY2(xdesktop::frameExtents(id).isNull(),
+               qPrintable(name + QStringLiteral(": the window manager framed it")));
       xdesktop::xdotool({"windowactivate", "--sync", shown.window});
       QTest::qWait(300);
       const QRect outer = xdesktop::geometry(id);
@@ -223,7 +235,8 @@ class SkinsEndToEnd : public QObject {
       }
       if (!shown.textArea.isNull()) {
         const QImage text = window.copy(shown.textArea.translated(client.topLeft()));
-        QVERIFY2(textContrast(text) >= 4.5, qPrintable(name + QStringLiteral(": text contrast %1").arg(textContrast(text))));
+        QVERIFY2(textContrast(text) >= 4.5,
+                 qPrintable(name + QStringLiteral(": text contrast %1").arg(textContrast(text))));
       }
       const QImage caption = window.copy(outer.width() / 2 - 40, 4, 80, kTitle - 8);
       QVERIFY2(textContrast(caption) >= 4.5,
@@ -246,9 +259,10 @@ class SkinsEndToEnd : public QObject {
     for (int a = 0; a < kSkins.size(); ++a) {
       for (int b = a + 1; b < kSkins.size(); ++b) {
         // Beside the video, which is black in every skin.
-        const double apart = difference(mainShots()[kSkins[a]].copy(330, 0, 190, 300),
-                                        mainShots()[kSkins[b]].copy(330, 0, 190, 300));
-        QVERIFY2(apart > 10, qPrintable(kSkins[a] + QStringLiteral(" vs ") + kSkins[b] + QStringLiteral(": %1").arg(apart)));
+        const double apart =
+            difference(mainShots()[kSkins[a]].copy(330, 0, 190, 300), mainShots()[kSkins[b]].copy(330, 0, 190, 300));
+        QVERIFY2(apart > 10,
+                 qPrintable(kSkins[a] + QStringLiteral(" vs ") + kSkins[b] + QStringLiteral(": %1").arg(apart)));
       }
     }
   }
@@ -257,8 +271,10 @@ class SkinsEndToEnd : public QObject {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QString>("inForce");
     QTest::newRow("no settings file") << QByteArray() << QStringLiteral("Стандартний (internal)");
-    QTest::newRow("Dark stored") << settingsWithSkin(QStringLiteral("Dark (internal)")) << QStringLiteral("Dark (internal)");
-    QTest::newRow("other letter case") << settingsWithSkin(QStringLiteral("dark (internal)")) << QStringLiteral("WLM (internal)");
+    QTest::newRow("Dark stored") << settingsWithSkin(QStringLiteral("Dark (internal)"))
+                                 << QStringLiteral("Dark (internal)");
+    QTest::newRow("other letter case") << settingsWithSkin(QStringLiteral("dark (internal)"))
+                                       << QStringLiteral("WLM (internal)");
     QTest::newRow("empty value") << settingsWithSkin(QString()) << QStringLiteral("WLM (internal)");
     QTest::newRow("misspelt") << settingsWithSkin(QStringLiteral("Calcium")) << QStringLiteral("WLM (internal)");
   }
@@ -277,8 +293,9 @@ class SkinsEndToEnd : public QObject {
   void hiddenWindowShownAfterChangeAndMenus() {
     Program program;
     QVERIFY(program.start(settingsWithSkin(QStringLiteral("WLM (internal)"))));
-    program.chooseSkin(3);  // Dark
-    const QString about = program.open(3);
+    QVERIFY(program.chooseSkin(3));  // Dark
+    QString about = program.open(3);
+    if (about.isEmpty()) about = program.open(3);  // F1 lost to a menu still closing
     QVERIFY(!about.isEmpty());
     const QRect outer = program.outer(about);
     const QImage shot = shotOf(outer);
@@ -304,7 +321,7 @@ class SkinsEndToEnd : public QObject {
     // settings.ini is a folder: the settings write at exit fails and the error box shows.
     QVERIFY(QDir(program.run.folder()).mkdir(QStringLiteral("settings.ini")));
     QVERIFY(program.start(QByteArray()));
-    program.chooseSkin(3);  // Dark
+    QVERIFY(program.chooseSkin(3));  // Dark
     xdesktop::xdotool({"windowactivate", "--sync", program.main});
     xdesktop::xdotool({"key", "alt+F4"});
     const QString box = program.run.waitForWindow(QStringLiteral("^Kvelora$"), 10000);
@@ -393,7 +410,8 @@ class SkinsEndToEnd : public QObject {
     QFETCH(int, gap);
     QFETCH(bool, snaps);
     Program program;
-    QVERIFY(program.start(cp1251::encode(QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer))));
+    QVERIFY(program.start(
+        cp1251::encode(QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer))));
     const QRect before = program.outer(program.main);
     const QPoint grip = before.topLeft() + QPoint(before.width() / 3, kTitle / 2);
     const QPoint shift(gap - before.left(), 0);

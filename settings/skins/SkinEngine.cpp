@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QToolTip>
-
 #include <vector>
 
 #include "settings/skins/SkinFade.h"
@@ -83,7 +82,8 @@ void SkinEngine::apply(const QString& skinName, bool fade) {
   std::vector<std::pair<Form*, QPixmap>> oldLooks;
   for (QWidget* window : QApplication::topLevelWidgets()) {
     auto* form = qobject_cast<Form*>(window);
-    if (fade && form && form->isVisible() && !form->isMinimized()) oldLooks.emplace_back(form, SkinFade::onScreen(form));
+    if (fade && form && form->isVisible() && !form->isMinimized())
+      oldLooks.emplace_back(form, SkinFade::onScreen(form));
   }
   const qint64 grabbed = timer.nsecsElapsed();
 
@@ -118,7 +118,8 @@ void SkinEngine::dress(Form* form) {
   // With the skin's colour the window follows the application palette; without it
   // the window keeps its own colour, and only its client area shows the skin's.
   QPalette own;
-  if (!rules.useGlobalColor) own.setColor(QPalette::Window, form->designColour().isValid() ? form->designColour() : kButtonFace);
+  if (!rules.useGlobalColor)
+    own.setColor(QPalette::Window, form->designColour().isValid() ? form->designColour() : kButtonFace);
   form->setPalette(own);
   QPalette client;
   if (!rules.useGlobalColor) client.setColor(QPalette::Window, background);

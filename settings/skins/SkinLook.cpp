@@ -1,9 +1,7 @@
 #include "settings/skins/SkinLook.h"
 
 #include <QList>
-
 #include <cmath>
-
 
 namespace {
 
@@ -159,7 +157,8 @@ QGradientStops SkinLook::buttonStops(bool hovered, bool pressed) const {
     case Finish::Glassy:  // a bright sheen over the upper half, a deeper colour below
       return {{0.0, top}, {0.48, top.darker(104)}, {0.52, bottom.lighter(106)}, {1.0, bottom}};
     case Finish::Metallic:  // brushed bands
-      return {{0.0, top}, {0.3, bottom.lighter(112)}, {0.55, bottom}, {0.8, bottom.lighter(106)}, {1.0, top.darker(108)}};
+      return {
+          {0.0, top}, {0.3, bottom.lighter(112)}, {0.55, bottom}, {0.8, bottom.lighter(106)}, {1.0, top.darker(108)}};
     case Finish::Flat:
       break;
   }
@@ -180,9 +179,10 @@ QGradientStops SkinLook::backdropStops() const {
 
 QGradientStops SkinLook::titleStops(bool active) const {
   const QColor top = active ? titleTop : titleTop.lighter(103);
-  const QColor bottom = active ? titleBottom : QColor::fromRgbF((titleTop.redF() + titleBottom.redF()) / 2,
-                                                                (titleTop.greenF() + titleBottom.greenF()) / 2,
-                                                                (titleTop.blueF() + titleBottom.blueF()) / 2);
+  const QColor bottom = active ? titleBottom
+                               : QColor::fromRgbF((titleTop.redF() + titleBottom.redF()) / 2,
+                                                  (titleTop.greenF() + titleBottom.greenF()) / 2,
+                                                  (titleTop.blueF() + titleBottom.blueF()) / 2);
   switch (finish) {
     case Finish::Glassy:
       return {{0.0, top.lighter(110)}, {0.45, top}, {0.5, bottom.lighter(112)}, {1.0, bottom}};

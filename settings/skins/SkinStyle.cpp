@@ -180,7 +180,8 @@ void SkinStyle::drawTitleBar(const QStyleOptionComplex* complex, QPainter* paint
   if (!active) ink.setAlphaF(0.75);
   painter->setPen(ink);
   // Centred on the whole bar, not only the space between icon and buttons.
-  const QRect textBox = alignment & Qt::AlignHCenter ? QRect(bar.left(), label.top(), bar.width(), label.height()) : label;
+  const QRect textBox =
+      alignment & Qt::AlignHCenter ? QRect(bar.left(), label.top(), bar.width(), label.height()) : label;
   painter->drawText(textBox, int(alignment | Qt::AlignVCenter), text);
 
   for (const SubControl button : {SC_TitleBarMinButton, SC_TitleBarCloseButton}) {
