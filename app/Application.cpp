@@ -12,6 +12,8 @@
 #include "mpris/MprisService.h"
 #include "platform/WebEngineBrowser.h"
 #include "platform/Lifecycle.h"
+#include "settings/SkinManager.h"
+#include "settings/skins/SkinEngine.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 
@@ -48,6 +50,8 @@ int runKvelora(int argc, char** argv) {
   QApplication::setWindowIcon(programIcon());
   // The main window ends the program; secondary windows closing never does.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The skin dresses every window from the first one on; the stored skin follows in FormCreate.
+  SkinEngine::install(TsSkinManager::kDefaultSkin);
 
   int status = 0;
   {

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 
 namespace fonts {
 
@@ -27,11 +28,49 @@ QFont arial(int points, bool bold) {
 
 }  // namespace fonts
 
+namespace {
+class EnabledTextColour : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange) copyColour(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ public:
+  static void copyColour(QWidget* widget) {
+    QPalette colours = widget->palette();
+    const QColor text = colours.color(QPalette::Active, QPalette::WindowText);
+    if (colours.color(QPalette::Disabled, QPalette::WindowText) == text) return;  // also ends the PaletteChange it raises
+    colours.setColor(QPalette::Disabled, QPalette::WindowText, text);
+    widget->setPalette(colours);
+  }
+};
+}  // namespace
+
+void keepTextColourWhenDisabled(QWidget* widget) {
+  widget->installEventFilter(new EnabledTextColour(widget));
+  EnabledTextColour::copyColour(widget);
+}
+
 TsBitBtn::TsBitBtn(QWidget* parent, const QString& iconPath, QSize iconSize) : QPushButton(parent) {
   if (!iconPath.isEmpty()) {
     setIcon(QIcon(iconPath));
     setIconSize(iconSize);
   }
+}
+
+TsBitBtn* pictureButton(QWidget* parent, const char* name, const char* picture, const QString& hint, QRect geometry,
+                        QSize pictureSize, const QString& caption) {
+  auto* button = new TsBitBtn(parent, QStringLiteral(":/pictures/") + QLatin1String(picture) + QStringLiteral(".svg"),
+                              pictureSize);
+  button->setObjectName(QLatin1String(name));
+  button->setText(caption);
+  button->setToolTip(hint);
+  button->setGeometry(geometry);
+  return button;
 }
 
 TImage::TImage(QWidget* parent) : QLabel(parent) {
@@ -63,14 +102,15 @@ TsGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QR
 void TsGroupBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int line = fontMetrics().height() / 2;
-  QRect frame = rect().adjusted(0, line, -1, -1);
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.drawRoundedRect(frame, 2, 2);
-  painter.setPen(palette().color(QPalette::Light));
-  painter.drawRoundedRect(frame.adjusted(1, 1, 1, 1), 2, 2);
+  const QRect caption(8, 0, title().isEmpty() ? 0 : fontMetrics().horizontalAdvance(title()) + 4, fontMetrics().height());
+  // The frame line stops short of the caption, so whatever lies behind the box shows there too.
+  painter.setClipRegion(QRegion(rect()).subtracted(caption));
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.rect = rect().adjusted(0, line, 0, 0);
+  style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
   if (title().isEmpty()) return;
-  const QRect caption(8, 0, fontMetrics().horizontalAdvance(title()) + 4, fontMetrics().height());
-  painter.fillRect(caption, palette().color(backgroundRole()));
+  painter.setClipping(false);
   painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   painter.drawText(caption, Qt::AlignCenter, title());
 }

@@ -28,6 +28,10 @@ class TsGroupBox : public QGroupBox {
 // A skinned group box with its design name, caption and place.
 TsGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QRect geometry);
 
+// Keeps a disabled widget's text in the colour of enabled text, whatever palette is
+// in force: for a strip that is disabled only so that it takes no input.
+void keepTextColourWhenDisabled(QWidget* widget);
+
 // A push button that shows a picture and keeps an integer tag.
 class TsBitBtn : public QPushButton {
   Q_OBJECT
@@ -35,6 +39,11 @@ class TsBitBtn : public QPushButton {
   explicit TsBitBtn(QWidget* parent, const QString& iconPath = {}, QSize iconSize = {});
   int Tag = 0;
 };
+
+// A skinned picture button with its design name, picture (a file of :/pictures/, no
+// extension), tooltip, place, picture size and optional caption beside the picture.
+TsBitBtn* pictureButton(QWidget* parent, const char* name, const char* picture, const QString& hint, QRect geometry,
+                        QSize pictureSize, const QString& caption = {});
 
 // A picture or text that reports a click of the left button (press and release on it).
 class TImage : public QLabel {

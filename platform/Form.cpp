@@ -2,39 +2,75 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QStyleOption>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "platform/Error.h"
 #include "platform/ScreenSnap.h"
+#include "platform/TitleBar.h"
 
-Form::Form(const Design& design) : QWidget(nullptr), layout_(new QVBoxLayout(this)), client_(new QWidget(this)), designPosition_(design.position) {
-  Qt::WindowFlags flags = (design.frame == Frame::Dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+namespace {
+FrameSkin*& installedSkin() {
+  static FrameSkin* skin = nullptr;
+  return skin;
+}
+}  // namespace
+
+void Form::setFrameSkin(FrameSkin* skin) { installedSkin() = skin; }
+FrameSkin* Form::frameSkin() { return installedSkin(); }
+
+Form::Form(const Design& design)
+    : QWidget(nullptr),
+      layout_(new QVBoxLayout(this)),
+      client_(new QWidget(this)),
+      designPosition_(design.position),
+      designColour_(design.colour) {
+  Qt::WindowFlags flags = (design.frame == Frame::Dialog ? Qt::Dialog : Qt::Window) | Qt::WindowCloseButtonHint;
   if (design.minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
+  // A skinned window draws its own frame: the window manager is told to add none,
+  // and still lists, minimises, stacks and closes it as a normal window.
+  flags |= frameSkin() ? Qt::FramelessWindowHint : Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   setWindowFlags(flags);
   setWindowTitle(design.caption);
-  setObjectName(metaObject()->className());
+  setObjectName(QLatin1String(metaObject()->className()));
 
-  layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
   layout_->setSizeConstraint(QLayout::SetFixedSize);
   layout_->addWidget(client_);
-  client_->setObjectName("client");
+  client_->setObjectName(QStringLiteral("client"));
   client_->setFixedSize(design.clientSize);
-  if (design.colour.isValid()) {
-    QPalette palette = client_->palette();
-    palette.setColor(QPalette::Window, design.colour);
-    client_->setPalette(palette);
-    client_->setAutoFillBackground(true);
+  client_->setAutoFillBackground(design.colour.isValid() || frameSkin());
+  if (frameSkin()) {
+    titleBar_ = new TitleBar(this);
+    layout_->setContentsMargins(kBorder, kTitleHeight, kBorder, kBorder);
+  } else {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    if (design.colour.isValid()) {
+      QPalette palette = client_->palette();
+      palette.setColor(QPalette::Window, design.colour);
+      client_->setPalette(palette);
+    }
   }
   layout_->activate();  // fixes the window's size now, before it is first shown
-  move(design.position);  // the client's corner until the frame is known (placeFrame)
+  move(design.position);  // without our own frame: the client's corner until the frame is known (placeFrame)
+  placed_ = frameSkin() != nullptr;
   new ScreenSnap(this, [this] { return snapDistance(); });  // owned by the window
 }
 
-int Form::snapDistance() const { return ScreenSnap::kFrameDistance; }
+FrameRules Form::frameRules() const {
+  return frameSkin() ? frameSkin()->rulesFor(metaObject()->className()) : FrameRules{};
+}
+
+int Form::snapDistance() const { return frameRules().screenSnap ? ScreenSnap::kFrameDistance : 0; }
+
+bool Form::event(QEvent* event) {
+  // Every window is dressed before it is first shown; later skins reach it through the engine.
+  if (event->type() == QEvent::Polish && frameSkin()) frameSkin()->dress(this);
+  return QWidget::event(event);
+}
 
 void Form::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -56,8 +92,23 @@ void Form::placeFrame(int attempt) {
   if (!frame.isNull()) setGeometry(QRect(designPosition_ + QPoint(frame.left(), frame.top()), size()));
 }
 
+void Form::paintEvent(QPaintEvent* event) {
+  if (!titleBar_) return QWidget::paintEvent(event);
+  QPainter painter(this);
+  QStyleOptionFrame option;
+  option.initFrom(this);
+  option.lineWidth = kBorder;
+  if (isActiveWindow()) option.state |= QStyle::State_Active;
+  style()->drawPrimitive(QStyle::PE_FrameWindow, &option, &painter, this);
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (titleBar_) titleBar_->setGeometry(0, 0, width(), kTitleHeight);
+}
+
 void Form::setMenuBar(QMenuBar* bar) {
-  layout_->setMenuBar(bar);
+  layout_->insertWidget(0, bar);  // between the title bar and the client area
   layout_->activate();
 }
 

@@ -3,12 +3,36 @@
 // menu bar above it, a caption, a screen position and a frame kind. Components are
 // placed on client() at absolute positions. Closing a window runs FormClose() and
 // hides it; the object lives until the window set destroys it.
+//
+// With a frame skin installed (before the first window is built) every window draws
+// its own frame and title bar instead of the window manager's decoration; the skin
+// decides per window class how the title bar behaves (FrameRules).
 #include <QColor>
 #include <QSize>
 #include <QWidget>
 
 class QMenuBar;
 class QVBoxLayout;
+class Form;
+class TitleBar;
+
+// How a window's own frame behaves; one row per window class, kept by the skin.
+struct FrameRules {
+  Qt::Alignment captionAlignment = Qt::AlignHCenter;
+  bool showAppIcon = true;
+  bool outlineMove = false;     // a drag moves an outline; the window follows on release
+  bool screenSnap = true;       // snaps at ScreenSnap::kFrameDistance while moved
+  bool useGlobalColor = true;   // the window's own colour becomes the skin's background
+};
+
+// What the skin engine offers the windows.
+class FrameSkin {
+ public:
+  virtual ~FrameSkin() = default;
+  virtual FrameRules rulesFor(const char* windowClass) const = 0;
+  // Dresses a window in the skin in force (colours); called before it is first shown.
+  virtual void dress(Form* form) = 0;
+};
 
 class Form : public QWidget {
   Q_OBJECT
@@ -22,11 +46,23 @@ class Form : public QWidget {
     bool minimizeButton = false;
     QColor colour;  // invalid: the system's button face
   };
+  // The frame drawn around the client area when a skin draws the frames.
+  static constexpr int kBorder = 3;
+  static constexpr int kTitleHeight = 24;
 
   explicit Form(const Design& design);
 
+  // Installs the skin that draws every window's frame; null leaves frames to the
+  // window manager. Must precede the first window.
+  static void setFrameSkin(FrameSkin* skin);
+  static FrameSkin* frameSkin();
+  bool skinnedFrame() const { return titleBar_ != nullptr; }
+  FrameRules frameRules() const;
+
   QWidget* client() const { return client_; }
   void setMenuBar(QMenuBar* bar);
+  // The window's design colour: what plain controls show before a skin paints over it.
+  QColor designColour() const { return designColour_; }
 
   // Makes the window visible and brings it to the front; a second call only raises it.
   virtual void Show();
@@ -44,12 +80,17 @@ class Form : public QWidget {
   virtual int snapDistance() const;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void placeFrame(int attempt);
 
   QVBoxLayout* layout_;
   QWidget* client_;
+  TitleBar* titleBar_ = nullptr;
   QPoint designPosition_;
+  QColor designColour_;
   bool placed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "settings/SkinManager.h"
 
+#include "settings/skins/SkinEngine.h"
+
 const QString TsSkinManager::kDefaultSkin = QStringLiteral("Стандартний (internal)");
 
 const QStringList& TsSkinManager::InternalSkins() {
@@ -14,5 +16,7 @@ const QStringList& TsSkinManager::InternalSkins() {
 
 void TsSkinManager::setSkinName(const QString& name) {
   skinName_ = InternalSkins().contains(name) ? name : InternalSkins().first();
+  // Every assignment, the skin in force included, redraws every window with the fade.
+  if (SkinEngine* engine = SkinEngine::instance()) engine->apply(skinName_);
   Q_EMIT skinChanged(skinName_);
 }

@@ -180,7 +180,7 @@ class HostileSettingsEndToEnd : public QObject {
 
   // Answers the error box, if one opens; whether it did.
   static bool answerErrorBox(ProgramRun& program, int waitMs) {
-    const QString box = waitForErrorBox(program.pid(), waitMs);
+    const QString box = waitForErrorBox(program.processId(), waitMs);
     if (box.isEmpty()) return false;
     pressOn(box, "Return");
     return true;
@@ -283,11 +283,11 @@ class HostileSettingsEndToEnd : public QObject {
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
     pressOn(window, "alt+F4");
-    const QString box = waitForErrorBox(program.pid(), 20000);
+    const QString box = waitForErrorBox(program.processId(), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");
     const QRect icon = xdesktop::trayIcon(QStringLiteral("kvelora"));
     QVERIFY2(icon.isValid(), "the tray icon is gone too early");
-    const auto shown = [&] { return xdesktop::visibleWindowsOf(program.pid()).size(); };
+    const auto shown = [&] { return xdesktop::visibleWindowsOf(program.processId()).size(); };
     const qsizetype before = shown();  // the box and the icon
     xdesktop::click(icon.center(), 3);  // the tray menu: "Про програму" would reach a window that is gone
     QTest::qWait(1000);

@@ -54,7 +54,9 @@ class MinimizeToTrayTest : public QObject {
   void initTestCase() { QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000); }
 
   void init() {
-    harness_ = std::make_unique<Harness>();
+    Harness::Options options;
+    options.skins = true;  // the program's own frame, as the user has it
+    harness_ = std::make_unique<Harness>(options);
     harness_->start();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));

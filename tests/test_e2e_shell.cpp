@@ -18,22 +18,20 @@ class ShellEndToEndTest : public QObject {
     program.start();
     const QString window = program.waitForWindow(QStringLiteral("^\\.:: Kvelora 1\\.3 ::\\.$"));
     QVERIFY2(!window.isEmpty(), program.standardError().constData());
-    // Once the window manager has framed the window, the program moves it so that
-    // the frame's outer corner stands at the design position.
-    QRect client;
-    QMargins frame;
-    QPoint corner;
-    for (int attempt = 0; attempt < 50 && corner != QPoint(408, 114); ++attempt) {
+    // The window draws its own frame and title bar: the window manager adds none, and
+    // the outer corner stands at the design position.
+    QRect outer;
+    for (int attempt = 0; attempt < 50 && outer.topLeft() != QPoint(408, 114); ++attempt) {
       if (attempt) QTest::qWait(100);
-      client = xdesktop::geometry(window.toULong());
-      frame = xdesktop::frameExtents(window.toULong());
-      corner = QPoint(client.x() - frame.left(), client.y() - frame.top());
+      outer = xdesktop::geometry(window.toULong());
     }
-    QCOMPARE(corner, QPoint(408, 114));
-    QCOMPARE(client.width(), 519);
-    // The X window holds the menu bar above the 375-pixel client area.
-    QVERIFY2(client.height() > 375 && client.height() < 375 + 30, qPrintable(QString::number(client.height())));
-    QCOMPARE(QPoint(client.x() - frame.left(), client.y() - frame.top()), QPoint(408, 114));
+    QCOMPARE(outer.topLeft(), QPoint(408, 114));
+    QVERIFY(xdesktop::frameExtents(window.toULong()).isNull());
+    // Three-pixel borders around the 519 x 375 client area; the title bar and the menu bar above it.
+    constexpr int kBorder = 3, kTitle = 24;
+    QCOMPARE(outer.width(), 519 + 2 * kBorder);
+    const int menuBar = outer.height() - kTitle - 375 - kBorder;
+    QVERIFY2(menuBar > 0 && menuBar < 30, qPrintable(QString::number(outer.height())));
 
     xdesktop::xdotool({"windowactivate", "--sync", window});
     // Through the X server, not sent to the window: a key sent to a window that goes

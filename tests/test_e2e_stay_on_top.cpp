@@ -52,6 +52,7 @@ class StayOnTopEndToEnd : public QObject {
     Harness::Options options;
     options.realBrowser = true;
     options.siteBase = QStringLiteral("http://127.0.0.1:9");
+    options.skins = true;  // the program's own frame, as the user has it
     Harness harness(options);
     harness.start();
     Form1->show();
@@ -88,6 +89,7 @@ class StayOnTopEndToEnd : public QObject {
     const auto restore = qScopeGuard([] { qunsetenv("KVELORA_VLC_ARGS"); });
     Harness::Options options;
     options.realPlayer = true;
+    options.skins = true;
     Harness harness(options);
     harness.start();
     Form1->show();

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 
+#include "settings/SkinManager.h"
+#include "settings/skins/SkinEngine.h"
 #include "support/XDesktop.h"
 
 using namespace xdesktop;
@@ -91,8 +93,10 @@ QImage grabScreen(const QRect& rect) {
   return QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
 }
 
-// How this tooltip text looks on this desktop, shown by the test's own tooltip.
+// How this tooltip text looks on this desktop, shown by the test's own tooltip in
+// the program's skin at its first start.
 QImage tooltipLooks(const QString& text) {
+  SkinEngine::install(TsSkinManager::kDefaultSkin);
   QToolTip::showText(QPoint(100, 500), text);
   QWidget* label = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -44,15 +44,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geom
   return widget;
 }
 
-TsBitBtn* pictureButton(QWidget* parent, const char* name, const char* pictureName, const QString& hint, QRect geometry,
-                        QSize pictureSize) {
-  auto* button = new TsBitBtn(parent, picture(pictureName), pictureSize);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  button->setGeometry(geometry);
-  return button;
-}
-
 }  // namespace
 
 TForm1::TForm1() : Form(kDesign), catalogue_(*services().catalogue) {
@@ -150,9 +141,7 @@ void TForm1::buildVideoGroup() {
   sGroupBox1->setEnabled(false);
   sGroupBox1->raise();
   sLabel4 = label(sGroupBox1, "sLabel4", {}, QRect(16, 10, 3, 13));
-  QPalette palette = sLabel4->palette();
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
-  sLabel4->setPalette(palette);
+  keepTextColourWhenDisabled(sLabel4);  // the strip takes no input, yet its text reads as normal text
   // A blank label draws nothing: hidden, its moves repaint nothing either.
   sLabel4->hide();
 }

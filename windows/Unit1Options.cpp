@@ -2,7 +2,6 @@
 // style, the opacity and the snap distance.
 #include <algorithm>
 
-#include "platform/ScreenSnap.h"
 #include "windows/Unit1.h"
 
 void TForm1::setFormStyle(FormStyle style) {
@@ -29,4 +28,4 @@ int TForm1::AlphaBlendValue() const { return qRound(windowOpacity() * 255); }
 void TForm1::setAlphaBlendValue(int value) { setWindowOpacity(value / 255.0); }
 
 // The frame snaps at its own distance in any case; SnapBuffer can only widen it.
-int TForm1::snapDistance() const { return std::max(ScreenSnap::kFrameDistance, SnapBuffer); }
+int TForm1::snapDistance() const { return std::max(Form::snapDistance(), SnapBuffer); }

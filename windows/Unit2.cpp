@@ -26,20 +26,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, c
   return box;
 }
 
-TsBitBtn* pictureButton(QWidget* parent, const char* name, const QString& caption, const char* picture,
-                        const QString& hint, QRect geometry) {
-  auto* button = new TsBitBtn(parent, QStringLiteral(":/pictures/") + QLatin1String(picture), QSize(32, 32));
-  button->setObjectName(QLatin1String(name));
-  button->setText(caption);
-  button->setToolTip(hint);
-  button->setFont(fonts::arial(8));
-  button->setGeometry(geometry);
-  // Neither button answers Enter or Escape by itself.
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
-
 }  // namespace
 
 TForm2::TForm2() : Form(kDesign) {
@@ -117,8 +103,14 @@ void TForm2::buildButtonsGroup() {
   Label1 = new QLabel(QStringLiteral("Увага, при збереженні настройок, може обірватися трансляція!"), sGroupBox4);
   Label1->setObjectName("Label1");
   Label1->setGeometry(36, 11, 325, 13);
-  sBitBtn1 = pictureButton(sGroupBox4, "sBitBtn1", QStringLiteral("Зберегти"), "btn_save.svg",
-                           QStringLiteral("Зберегти налаштуваня та вийти"), QRect(160, 40, 97, 33));
-  sBitBtn2 = pictureButton(sGroupBox4, "sBitBtn2", QStringLiteral("Відмінити"), "btn_cancel.svg",
-                           QStringLiteral("Відмінити та вийти"), QRect(264, 40, 97, 33));
+  sBitBtn1 = pictureButton(sGroupBox4, "sBitBtn1", "btn_save", QStringLiteral("Зберегти налаштуваня та вийти"),
+                           QRect(160, 40, 97, 33), QSize(32, 32), QStringLiteral("Зберегти"));
+  sBitBtn2 = pictureButton(sGroupBox4, "sBitBtn2", "btn_cancel", QStringLiteral("Відмінити та вийти"),
+                           QRect(264, 40, 97, 33), QSize(32, 32), QStringLiteral("Відмінити"));
+  for (TsBitBtn* button : {sBitBtn1, sBitBtn2}) {
+    button->setFont(fonts::arial(8));
+    // Neither button answers Enter or Escape by itself.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
 }

@@ -21,23 +21,29 @@ class TForm2 : public Form {
   TForm2();
 
   // Components, under their design names.
-  QTabWidget* sPageControl1;
-  QWidget *sTabSheet1, *sTabSheet2;
-  QGroupBox *sGroupBox1, *sGroupBox3, *sGroupBox4;
-  QComboBox* sComboBox1;
-  QSlider* sTrackBar1;
-  QLabel* sLabel1;
-  QCheckBox *sCheckBox3, *sCheckBox2, *sCheckBox1;
-  TImage* Image1;
-  QLabel* Label1;
-  TsBitBtn *sBitBtn1, *sBitBtn2;
+  QTabWidget* sPageControl1;  // the two tabs
+  QWidget* sTabSheet1;        // tab "Інтерфейс"
+  QWidget* sTabSheet2;        // tab "Управління"
+  QGroupBox* sGroupBox1;      // "Скін"
+  QGroupBox* sGroupBox3;      // "Прозорість"
+  QGroupBox* sGroupBox4;      // the buttons' group
+  QComboBox* sComboBox1;      // skin list
+  QSlider* sTrackBar1;        // main window's opacity
+  QLabel* sLabel1;            // opacity read-out
+  QCheckBox* sCheckBox3;      // snap to the screen's edges
+  QCheckBox* sCheckBox2;      // minimise to the tray
+  QCheckBox* sCheckBox1;      // stay on top
+  TImage* Image1;             // logo
+  QLabel* Label1;             // warning: saving may break the stream
+  TsBitBtn* sBitBtn1;         // "Зберегти": apply and close
+  TsBitBtn* sBitBtn2;         // "Відмінити": close
 
   // Handlers.
-  void FormShow();
-  void sTrackBar1Change();
-  void sBitBtn1Click();
-  void sBitBtn2Click();
-  void FormClose() override;
+  void FormShow();           // load the check marks
+  void sTrackBar1Change();   // opacity slider moved
+  void sBitBtn1Click();      // apply the options and close
+  void sBitBtn2Click();      // close
+  void FormClose() override;  // store the check marks
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -15,18 +15,19 @@ class TForm4 : public Form {
   TForm4();
 
   // Components, under their design names.
-  QGroupBox *sGroupBox5, *sGroupBox1;
-  WebBrowser* WebBrowser1;
-  QComboBox* sComboBox1;
-  QLabel* sLabel1;
-  QComboBox* sComboBox2;
+  QGroupBox* sGroupBox5;    // outer frame of the page
+  QGroupBox* sGroupBox1;    // white holder of the page
+  WebBrowser* WebBrowser1;  // the channel page
+  QComboBox* sComboBox1;    // elite channels
+  QLabel* sLabel1;          // "Резервні канали:"
+  QComboBox* sComboBox2;    // reserve channels
 
   // Handlers.
-  void sComboBox1Change();
-  void sComboBox2Change();
+  void sComboBox1Change();  // elite channel chosen
+  void sComboBox2Change();  // reserve channel chosen
 
  protected:
-  void FormClose() override;
+  void FormClose() override;  // blank page on close
 
  private:
   void showPage(QComboBox* list, const ChannelList& rows);

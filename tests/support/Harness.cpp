@@ -1,5 +1,8 @@
 #include "support/Harness.h"
 
+#include "settings/SkinManager.h"
+#include "settings/skins/SkinEngine.h"
+
 #include "app/WindowSet.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Error.h"
@@ -33,9 +36,15 @@ Harness::~Harness() {
   resetServices();
 }
 
-void Harness::start() { windows_ = std::make_unique<WindowSet>(); }
+void Harness::start() {
+  if (options_.skins) SkinEngine::install(TsSkinManager::kDefaultSkin);
+  windows_ = std::make_unique<WindowSet>();
+}
 
-void Harness::stop() { windows_.reset(); }
+void Harness::stop() {
+  windows_.reset();
+  if (options_.skins) SkinEngine::uninstall();
+}
 
 QString Harness::folder() const { return dir_.path() + u'/'; }
 

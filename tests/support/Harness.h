@@ -19,6 +19,7 @@ class Harness {
     bool realBrowser = false;
     const Catalogue* catalogue = nullptr;  // the built-in one when null
     QString siteBase = QStringLiteral("http://site.test");
+    bool skins = false;  // the skin engine dresses the windows, as in the program
   };
   Harness();  // default options
   explicit Harness(const Options& options);

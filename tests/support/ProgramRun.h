@@ -25,7 +25,6 @@ class ProgramRun {
   QString waitForWindow(const QString& titlePattern, int timeoutMs = 20000);
   // Waits for the program to end; returns false on timeout.
   bool waitForExit(int timeoutMs = 20000);
-  qint64 pid() const { return process_.processId(); }
   int exitCode() const { return process_.exitCode(); }
   QProcess::ExitStatus exitStatus() const { return process_.exitStatus(); }
   QByteArray standardError();

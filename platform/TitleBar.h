@@ -1,0 +1,42 @@
+#pragma once
+// The title bar a skinned window draws itself: the caption, the program icon where
+// the window's frame rules show it, and the window's title-bar buttons (close, and
+// minimise where the window has it). The application style paints it as a title
+// bar (QStyle::CC_TitleBar), so each skin gives it its own look.
+//
+// Dragging it moves the window; where the rules ask for an outline move, an outline
+// follows the mouse and the window jumps there when the button is released.
+#include <QPoint>
+#include <QStyle>
+#include <QWidget>
+
+class Form;
+class QStyleOptionTitleBar;
+
+class TitleBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TitleBar(Form* form);
+  ~TitleBar() override;
+
+  void initStyleOption(QStyleOptionTitleBar* option) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QStyle::SubControl buttonAt(QPoint place) const;
+  void finishMove(QPoint globalPlace);
+
+  Form* form_;
+  QStyle::SubControl pressedButton_ = QStyle::SC_None;
+  QStyle::SubControl hoveredButton_ = QStyle::SC_None;
+  bool moving_ = false;
+  QPoint grabOffset_;           // the mouse's place in the window when the drag began
+  QWidget* outline_ = nullptr;  // shown while an outline move runs
+};
