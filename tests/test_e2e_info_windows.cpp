@@ -82,7 +82,18 @@ class InfoWindowsEndToEndTest : public QObject {
     // The tray menu ends with "Показати", "Про програму", "Вихід": from the
     // keyboard, Up picks the last item and Up again the one above it.
     click(trayIcon(u"kvelora"_s).center(), 3);
-    QTest::qWait(500);
+    // Keys go to the menu only once it is on screen: a shown window of the program
+    // that is neither the main window nor the icon.
+    const auto menuShown = [&] {
+      for (const Window window : visibleWindowsOf(program.processId())) {
+        if (window != main.toULong() && geometry(window) != trayIcon(u"kvelora"_s) && geometry(window).height() >= 60) {
+          return true;
+        }
+      }
+      return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(menuShown(), 10000);
+    QTest::qWait(200);
     xdotool({u"key"_s, u"Up"_s, u"Up"_s, u"Return"_s});
     const QString about = program.waitForWindow(kAboutTitle, 10000);
     QVERIFY(!about.isEmpty());

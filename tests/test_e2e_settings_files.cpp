@@ -167,7 +167,7 @@ class SettingsFilesEndToEnd : public QObject {
     program.start(kind == "other user");
     program.closeMainWindow();
     // The error box comes up during the shutdown; once it is answered the program ends.
-    const QString box = waitForWindow(program.processId(), QStringLiteral("^Kvelora$"), 20000);
+    const QString box = waitForWindow(program.pid(), QStringLiteral("^Kvelora$"), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");
     pressOn(box, "Return");
     QVERIFY(program.waitForEnd(30000));

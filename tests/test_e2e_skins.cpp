@@ -386,7 +386,7 @@ class SkinsEndToEnd : public QObject {
     QTest::qWait(300);
     // While the button is held: either the window itself or only its outline has moved.
     QList<QRect> others;
-    for (const Window id : xdesktop::visibleWindowsOf(program.processId())) {
+    for (const Window id : xdesktop::visibleWindowsOf(program.pid())) {
       if (QString::number(id) != window) others << xdesktop::geometry(id);
     }
     const bool outlineThere = others.contains(QRect(before.topLeft() + shift, before.size()));
