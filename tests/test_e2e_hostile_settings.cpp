@@ -190,7 +190,11 @@ class HostileSettingsEndToEnd : public QObject {
   static QString openSettingsWindow(ProgramRun& program, const QString& mainWindow) {
     xdotool({"windowactivate", "--sync", mainWindow});
     QTest::qWait(300);
-    xdotool({"mousemove", "--window", mainWindow, "293", "349", "click", "1"});
+    // The settings button, at (293, 332) in the 375 pixels high client area, which ends
+    // 3 pixels (the frame) above the window's bottom edge.
+    const QRect outer = xdesktop::geometry(mainWindow.toULong());
+    const int y = outer.height() - 3 - 375 + 332;
+    xdotool({"mousemove", "--window", mainWindow, "296", QString::number(y), "click", "1"});
     return program.waitForWindow(QStringLiteral("^Налаштування$"), 10000);
   }
 
