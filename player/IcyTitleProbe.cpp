@@ -78,7 +78,7 @@ void IcyTitleProbe::sendRequest() {
                        "\r\nAccept: */*\r\nIcy-MetaData: 1\r\nConnection: close\r\n";
   if (!url_.userName().isEmpty())
     request += "Authorization: Basic " +
-               (url_.userName(QUrl::FullyDecoded) + ':' + url_.password(QUrl::FullyDecoded)).toUtf8().toBase64() + "\r\n";
+               (url_.userName(QUrl::FullyDecoded) + QLatin1Char(':') + url_.password(QUrl::FullyDecoded)).toUtf8().toBase64() + "\r\n";
   socket_->write(request + "\r\n");
 }
 

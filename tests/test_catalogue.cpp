@@ -270,7 +270,7 @@ class CatalogueTest : public QObject {
 
   // Outside the labels above, no word mixes Latin and Cyrillic letters.
   void noOtherMixedWords() {
-    const QSet<QString> known{"tv 5", "radio 53", "cameras 2", "cameras 4", "cameras 5", "cameras 6"};
+    const QSet<QString> known{QStringLiteral("tv 5"), QStringLiteral("radio 53"), QStringLiteral("cameras 2"), QStringLiteral("cameras 4"), QStringLiteral("cameras 5"), QStringLiteral("cameras 6")};
     for (const char* list : {"tv", "radio", "cameras", "elite", "reserve"}) {
       const ChannelList& rows = listNamed(QLatin1String(list));
       for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -375,8 +375,8 @@ class CatalogueTest : public QObject {
   // The groups above are seven different servers.
   void serverGroupsDiffer() {
     QSet<QString> hosts;
-    for (const Place& p : {Place("tv", 6), Place("tv", 1), Place("radio", 45), Place("radio", 18), Place("cameras", 1),
-                           Place("cameras", 7), Place("cameras", 9)})
+    for (const Place& p : {Place(QStringLiteral("tv"), 6), Place(QStringLiteral("tv"), 1), Place(QStringLiteral("radio"), 45), Place(QStringLiteral("radio"), 18), Place(QStringLiteral("cameras"), 1),
+                           Place(QStringLiteral("cameras"), 7), Place(QStringLiteral("cameras"), 9)})
       hosts.insert(locator(p.first, p.second).host());
     QCOMPARE(hosts.size(), 7);
   }
@@ -393,24 +393,24 @@ class CatalogueTest : public QObject {
     for (const auto& [url, rows] : rowsByLocator)
       if (rows.size() > 1) shared.append(rows.join(u'='));
     shared.sort();
-    QCOMPARE(shared, QStringList({"radio 40=radio 53", "radio 46=radio 59", "radio 7=radio 58"}));
+    QCOMPARE(shared, QStringList({QStringLiteral("radio 40=radio 53"), QStringLiteral("radio 46=radio 59"), QStringLiteral("radio 7=radio 58")}));
   }
 
   // Rows that are one stream, or one server, in another form.
   void relatedRows() {
-    const QUrl open1 = locator("radio", 45), open2 = locator("radio", 63);
+    const QUrl open1 = locator(QStringLiteral("radio"), 45), open2 = locator(QStringLiteral("radio"), 63);
     QCOMPARE(open1.host(), open2.host());
     QCOMPARE(open1.port(), 9004);
     QCOMPARE(open2.port(), 9000);
 
-    QUrl tonis = locator("tv", 10);
+    QUrl tonis = locator(QStringLiteral("tv"), 10);
     tonis.setQuery(QString());
-    QCOMPARE(locator("tv", 24), tonis);
-    QVERIFY(locator("tv", 10).hasQuery());
+    QCOMPARE(locator(QStringLiteral("tv"), 24), tonis);
+    QVERIFY(locator(QStringLiteral("tv"), 10).hasQuery());
 
-    QUrl el = locator("radio", 18);
+    QUrl el = locator(QStringLiteral("radio"), 18);
     el.setScheme(QStringLiteral("mms"));
-    QCOMPARE(locator("radio", 67), el);
+    QCOMPARE(locator(QStringLiteral("radio"), 67), el);
 
     QCOMPARE(builtInCatalogue().radio[69].target, builtInCatalogue().radio[36].target + QStringLiteral(".m3u"));
   }

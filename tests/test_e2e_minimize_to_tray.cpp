@@ -32,7 +32,7 @@ void minimise(const QString& route) {
   if (route == QLatin1String("program")) {
     Form1->showMinimized();
   } else {
-    run(QStringLiteral("xdotool"), {"windowminimize", QString::number(mainWindowId())});
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(mainWindowId())});
   }
 }
 
@@ -112,7 +112,7 @@ class MinimizeToTrayTest : public QObject {
   void rightClickBringsTheProgramToTheFront() {
     // Another program's window is in front.
     QProcess other;
-    other.start(QStringLiteral("xmessage"), {"-name", "other", "-geometry", "+420+130", "another program"});
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("other"), QStringLiteral("-geometry"), QStringLiteral("+420+130"), QStringLiteral("another program")});
     QVERIFY(other.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != mainWindowId() && activeWindow() != 0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeWindow(), 5000);
@@ -122,7 +122,7 @@ class MinimizeToTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Form1->trayp->isVisible(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), mainWindowId(), 5000);
     QVERIFY(Form1->trayp->isVisible());
-    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->trayp->isVisible(), 5000);
     other.kill();
     other.waitForFinished();
@@ -142,7 +142,7 @@ class MinimizeToTrayTest : public QObject {
     QTest::qWait(300);
     QVERIFY(!Form1->isVisible());
     QVERIFY(!viewable(mainWindowId()));
-    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->trayp->isVisible(), 5000);
   }
 

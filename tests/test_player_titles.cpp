@@ -38,7 +38,7 @@ class PlayerTitlesTest : public QObject {
   std::unique_ptr<VlcPlayer> makePlayer(int titleRefreshMs = PlayerOptions().titleRefreshMs) {
     PlayerOptions options;
     options.titleRefreshMs = titleRefreshMs;
-    options.vlcArguments = {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + dir_.filePath("out.wav")};
+    options.vlcArguments = {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("out.wav"))};
     return std::make_unique<VlcPlayer>(nullptr, options);
   }
 
@@ -92,7 +92,7 @@ class PlayerTitlesTest : public QObject {
     QFETCH(QByteArray, second);
     server_->setIcyTitle(first);
     auto player = makePlayer(2000);
-    player->setURL(server_->url("/radio.mp3"));
+    player->setURL(server_->url(QStringLiteral("/radio.mp3")));
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kTitle), 8000);
     server_->setIcyTitle(second);
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kOtherTitle), 8000);
@@ -151,7 +151,7 @@ class PlayerTitlesTest : public QObject {
   void cancelledProbeStaysSilent() {
     IcyTitleProbe probe;
     QSignalSpy finished(&probe, &IcyTitleProbe::finished);
-    QVERIFY(probe.start(QUrl(server_->url("/silent")), "Kvelora test"));
+    QVERIFY(probe.start(QUrl(server_->url(QStringLiteral("/silent"))), "Kvelora test"));
     QTRY_COMPARE(server_->openConnections(), 1);
     probe.cancel();
     QTRY_COMPARE(server_->openConnections(), 0);

@@ -22,7 +22,7 @@ class PlayerUnavailableTest : public QObject {
 
   void everyCommandFails_data() {
     QTest::addColumn<std::function<void(VlcPlayer&)>>("command");
-    QTest::newRow("set URL") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.setURL("http://127.0.0.1:1/a"); });
+    QTest::newRow("set URL") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.setURL(QStringLiteral("http://127.0.0.1:1/a")); });
     QTest::newRow("empty URL") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.setURL(QString()); });
     QTest::newRow("status") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.status(); });
     QTest::newRow("play") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.controls().play(); });
@@ -63,7 +63,7 @@ class PlayerUnavailableTest : public QObject {
   void keepsLocatorAndVolume() {
     VlcPlayer player(nullptr, PlayerOptions{});
     QTRY_VERIFY_WITH_TIMEOUT(!player.isStarting(), 10000);
-    QVERIFY_THROWS_EXCEPTION(KveloraError, player.setURL("http://radio.example/live"));
+    QVERIFY_THROWS_EXCEPTION(KveloraError, player.setURL(QStringLiteral("http://radio.example/live")));
     QVERIFY_THROWS_EXCEPTION(KveloraError, player.setVolume(80));
     QCOMPARE(player.URL(), QStringLiteral("http://radio.example/live"));
     QCOMPARE(player.volume(), 80);

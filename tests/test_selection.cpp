@@ -42,26 +42,26 @@ class SelectionTest : public QObject {
     QTest::addColumn<QStringList>("steps");      // "tv 8": choose TV row 8; "stop", "elite": press that button
     QTest::addColumn<QStringList>("calls");      // player calls; "tv 8" stands for "URL=" and its locator
     QTest::addColumn<QList<int>>("selections");  // TV, radio, web cameras afterwards
-    QTest::newRow("row 0 does nothing") << QStringList{"tv 0"} << QStringList{} << QList<int>{0, -1, -1};
-    QTest::newRow("row 0 of each list") << QStringList{"tv 0", "radio 0", "cameras 0"} << QStringList{}
+    QTest::newRow("row 0 does nothing") << QStringList{QStringLiteral("tv 0")} << QStringList{} << QList<int>{0, -1, -1};
+    QTest::newRow("row 0 of each list") << QStringList{QStringLiteral("tv 0"), QStringLiteral("radio 0"), QStringLiteral("cameras 0")} << QStringList{}
                                         << QList<int>{0, 0, 0};
-    QTest::newRow("first row") << QStringList{"tv 1"} << QStringList{"tv 1"} << QList<int>{1, -1, -1};
-    QTest::newRow("last rows") << QStringList{"tv 27", "radio 69", "cameras 11"}
-                               << QStringList{"tv 27", "radio 69", "cameras 11"} << QList<int>{27, 69, 11};
-    QTest::newRow("replacement in one list") << QStringList{"radio 5", "radio 6"} << QStringList{"radio 5", "radio 6"}
+    QTest::newRow("first row") << QStringList{QStringLiteral("tv 1")} << QStringList{QStringLiteral("tv 1")} << QList<int>{1, -1, -1};
+    QTest::newRow("last rows") << QStringList{QStringLiteral("tv 27"), QStringLiteral("radio 69"), QStringLiteral("cameras 11")}
+                               << QStringList{QStringLiteral("tv 27"), QStringLiteral("radio 69"), QStringLiteral("cameras 11")} << QList<int>{27, 69, 11};
+    QTest::newRow("replacement in one list") << QStringList{QStringLiteral("radio 5"), QStringLiteral("radio 6")} << QStringList{QStringLiteral("radio 5"), QStringLiteral("radio 6")}
                                              << QList<int>{-1, 6, -1};
-    QTest::newRow("tv 8 then radio 2") << QStringList{"tv 8", "radio 2"} << QStringList{"tv 8", "radio 2"}
+    QTest::newRow("tv 8 then radio 2") << QStringList{QStringLiteral("tv 8"), QStringLiteral("radio 2")} << QStringList{QStringLiteral("tv 8"), QStringLiteral("radio 2")}
                                        << QList<int>{8, 2, -1};
-    QTest::newRow("same row again restarts it") << QStringList{"cameras 3", "cameras 3"}
-                                                << QStringList{"cameras 3", "cameras 3"} << QList<int>{-1, -1, 3};
-    QTest::newRow("row 0 keeps the stream") << QStringList{"tv 3", "tv 0"} << QStringList{"tv 3"}
+    QTest::newRow("same row again restarts it") << QStringList{QStringLiteral("cameras 3"), QStringLiteral("cameras 3")}
+                                                << QStringList{QStringLiteral("cameras 3"), QStringLiteral("cameras 3")} << QList<int>{-1, -1, 3};
+    QTest::newRow("row 0 keeps the stream") << QStringList{QStringLiteral("tv 3"), QStringLiteral("tv 0")} << QStringList{QStringLiteral("tv 3")}
                                             << QList<int>{0, -1, -1};
-    QTest::newRow("rows sharing a stream") << QStringList{"radio 40", "radio 53"}
-                                           << QStringList{"radio 40", "radio 53"} << QList<int>{-1, 53, -1};
+    QTest::newRow("rows sharing a stream") << QStringList{QStringLiteral("radio 40"), QStringLiteral("radio 53")}
+                                           << QStringList{QStringLiteral("radio 40"), QStringLiteral("radio 53")} << QList<int>{-1, 53, -1};
     QTest::newRow("stop keeps the rows; a choice plays again")
-        << QStringList{"tv 8", "radio 2", "stop", "tv 9"} << QStringList{"tv 8", "radio 2", "stop", "URL=", "tv 9"}
+        << QStringList{QStringLiteral("tv 8"), QStringLiteral("radio 2"), QStringLiteral("stop"), QStringLiteral("tv 9")} << QStringList{QStringLiteral("tv 8"), QStringLiteral("radio 2"), QStringLiteral("stop"), QStringLiteral("URL="), QStringLiteral("tv 9")}
         << QList<int>{9, 2, -1};
-    QTest::newRow("elite button keeps the rows") << QStringList{"cameras 7", "elite"} << QStringList{"cameras 7", "stop"}
+    QTest::newRow("elite button keeps the rows") << QStringList{QStringLiteral("cameras 7"), QStringLiteral("elite")} << QStringList{QStringLiteral("cameras 7"), QStringLiteral("stop")}
                                                  << QList<int>{-1, -1, 7};
   }
   void choices() {

@@ -124,7 +124,7 @@ class WebSafetyTest : public QObject {
     QTest::qWait(500);
     QVERIFY2(browser.view()->title() != QStringLiteral("done:open"), qPrintable(browser.view()->title()));
     QVERIFY2(browser.view()->title() != QStringLiteral("done:timeout"), "the click did not reach the page");
-    QCOMPARE(server.requests(), QStringList{"/probe.htm"});
+    QCOMPARE(server.requests(), QStringList{QStringLiteral("/probe.htm")});
     QCOMPARE(QApplication::topLevelWidgets(), before);
     QCOMPARE(browser.view()->url().path(), QStringLiteral("/probe.htm"));
   }

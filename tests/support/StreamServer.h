@@ -6,7 +6,7 @@
 //
 //   StreamServer server;                       // listening once constructed
 //   player.setURL(server.url("/tone.mp3"));
-//   QTRY_VERIFY(server.requests().contains("/tone.mp3"));
+//   QTRY_VERIFY(server.requests().contains(QStringLiteral("/tone.mp3")));
 //
 // Paths (any query string is kept in the request log and otherwise ignored):
 //   /tone.mp3    endless live MP3, a 1 kHz tone, paced at its bit rate after a 1 s burst
