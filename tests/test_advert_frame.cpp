@@ -44,7 +44,7 @@ class AdvertFrameTest : public QObject {
     auto* browser = qobject_cast<WebEngineBrowser*>(Form1->WebBrowser1);
     QVERIFY(browser);
     QTRY_COMPARE_WITH_TIMEOUT(site.requests(), QStringList{QStringLiteral("/kvelora/adv/")}, 15000);
-      QCOMPARE(browser->view()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(browser->view()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(browser->view()->size(), QSize(584, 450));
 
     // The holder shows the cut from (12, 17) of the page area: its whole 160x80.

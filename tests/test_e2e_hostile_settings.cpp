@@ -57,8 +57,9 @@ QString kindAt(const QString& path) {
 
 // A settings.ini of a first run with every default.
 QByteArray firstRunSettings() {
-  return cp1251::encode(QStringLiteral("[Налаштування скіну]\r\nСкін:=Стандартний (internal)\r\n[Налаштування]\r\n"
-                                       "Згортання в трей:=0\r\nПрилягання до екрану:=0\r\n[Інше]\r\nКанал при запуску:=\r\n"));
+  return cp1251::encode(
+      QStringLiteral("[Налаштування скіну]\r\nСкін:=Стандартний (internal)\r\n[Налаштування]\r\n"
+                     "Згортання в трей:=0\r\nПрилягання до екрану:=0\r\n[Інше]\r\nКанал при запуску:=\r\n"));
 }
 
 // sett2.ini after closing the settings window with its boxes unchecked.
@@ -118,7 +119,8 @@ class HostileSettingsEndToEnd : public QObject {
       QVERIFY(::mknod(local(target).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0);
     }
     if (kind == QStringLiteral("link to a file")) putFile(target, "; mine\r\n[mine]\r\nx=1\r\n");
-    if (kind.startsWith(QStringLiteral("link")) || kind == QStringLiteral("dangling link")) QVERIFY(QFile::link(target, path));
+    if (kind.startsWith(QStringLiteral("link")) || kind == QStringLiteral("dangling link"))
+      QVERIFY(QFile::link(target, path));
     if (kind == QStringLiteral("unreadable")) {
       putFile(path, "[mine]\r\nx=1\r\n");
       QVERIFY(::chmod(local(path).constData(), 0222) == 0);  // others may write, not read
@@ -147,10 +149,12 @@ class HostileSettingsEndToEnd : public QObject {
   // What the file (and a link's target) must hold after the run.
   static void checkAfter(const QString& kind, const QString& path, const QString& target, const QByteArray& saved) {
     if (kind == QStringLiteral("fifo")) QCOMPARE(kindAt(path), QStringLiteral("fifo"));
-    if (kind.startsWith(QStringLiteral("link")) || kind == QStringLiteral("dangling link")) QCOMPARE(kindAt(path), QStringLiteral("link"));
+    if (kind.startsWith(QStringLiteral("link")) || kind == QStringLiteral("dangling link"))
+      QCOMPARE(kindAt(path), QStringLiteral("link"));
     if (kind == QStringLiteral("link to a device node")) QCOMPARE(kindAt(target), QStringLiteral("char device"));
     if (kind == QStringLiteral("dangling link")) QCOMPARE(fileBytes(target), saved);
-    if (kind == QStringLiteral("link to a file")) QCOMPARE(fileBytes(target), QByteArray("; mine\r\n[mine]\r\nx=1\r\n") + saved);
+    if (kind == QStringLiteral("link to a file"))
+      QCOMPARE(fileBytes(target), QByteArray("; mine\r\n[mine]\r\nx=1\r\n") + saved);
     if (kind == QStringLiteral("unreadable")) QCOMPARE(fileBytes(path), QByteArray("[mine]\r\nx=1\r\n"));
     if (kind == QStringLiteral("directory")) QCOMPARE(kindAt(path), QStringLiteral("directory"));
     if (kind == QStringLiteral("200 MB")) {
@@ -161,7 +165,8 @@ class HostileSettingsEndToEnd : public QObject {
   }
 
   static void startProgram(ProgramRun& program, const QString& kind) {
-    program.environment().insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvelora.lifecycle.info=true;kvelora.stall.info=true"));
+    program.environment().insert(QStringLiteral("QT_LOGGING_RULES"),
+                                 QStringLiteral("kvelora.lifecycle.info=true;kvelora.stall.info=true"));
     if (kind == QStringLiteral("unreadable")) program.runAs(QStringLiteral("nobody"), QStringLiteral("nogroup"));
   }
 
@@ -170,7 +175,8 @@ class HostileSettingsEndToEnd : public QObject {
     for (QDeadlineTimer deadline(ms); !deadline.hasExpired(); QThread::msleep(100)) {
       for (const xdesktop::Window window : xdesktop::visibleWindowsOf(pid)) {
         const QString id = QString::number(window);
-        if (xdotool({QStringLiteral("getwindowname"), id}) == QStringLiteral("Kvelora") && xdesktop::geometry(window).width() > 64) {
+        if (xdotool({QStringLiteral("getwindowname"), id}) == QStringLiteral("Kvelora") &&
+            xdesktop::geometry(window).width() > 64) {
           return id;
         }
       }
@@ -190,7 +196,8 @@ class HostileSettingsEndToEnd : public QObject {
   static QString openSettingsWindow(ProgramRun& program, const QString& mainWindow) {
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow});
     QTest::qWait(300);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("293"), QStringLiteral("349"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("293"),
+             QStringLiteral("349"), QStringLiteral("click"), QStringLiteral("1")});
     return program.waitForWindow(QStringLiteral("^Налаштування$"), 10000);
   }
 
@@ -236,7 +243,8 @@ class HostileSettingsEndToEnd : public QObject {
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    report("settings.ini", kind, launched, program, refused ? QStringList{QStringLiteral("Unable to write to ") + path + QStringLiteral(".")} : QStringList());
+    report("settings.ini", kind, launched, program,
+           refused ? QStringList{QStringLiteral("Unable to write to ") + path + QStringLiteral(".")} : QStringList());
     checkAfter(kind, path, target, firstRunSettings());
   }
 
@@ -269,7 +277,8 @@ class HostileSettingsEndToEnd : public QObject {
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    report("sett2.ini", kind, launched, program, refused ? QStringList{QStringLiteral("Unable to write to ") + path + QStringLiteral(".")} : QStringList());
+    report("sett2.ini", kind, launched, program,
+           refused ? QStringList{QStringLiteral("Unable to write to ") + path + QStringLiteral(".")} : QStringList());
     checkAfter(kind, path, target, uncheckedMarks());
   }
 
@@ -288,7 +297,7 @@ class HostileSettingsEndToEnd : public QObject {
     const QRect icon = xdesktop::trayIcon(QStringLiteral("kvelora"));
     QVERIFY2(icon.isValid(), "the tray icon is gone too early");
     const auto shown = [&] { return xdesktop::visibleWindowsOf(program.processId()).size(); };
-    const qsizetype before = shown();  // the box and the icon
+    const qsizetype before = shown();   // the box and the icon
     xdesktop::click(icon.center(), 3);  // the tray menu: "Про програму" would reach a window that is gone
     QTest::qWait(1000);
     QCOMPARE(shown(), before);

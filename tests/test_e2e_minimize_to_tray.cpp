@@ -72,10 +72,14 @@ class MinimizeToTrayTest : public QObject {
     QTest::addColumn<bool>("option");
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("back");
-    QTest::newRow("on, window manager, double click") << true << "window manager" << "double click";
-    QTest::newRow("on, window manager, Показати") << true << "window manager" << "Показати";
-    QTest::newRow("off, window manager, Показати") << false << "window manager" << "Показати";
-    QTest::newRow("off, program, double click") << false << "program" << "double click";
+    QTest::newRow("on, window manager, double click") << true << "window manager"
+                                                      << "double click";
+    QTest::newRow("on, window manager, Показати") << true << "window manager"
+                                                  << "Показати";
+    QTest::newRow("off, window manager, Показати") << false << "window manager"
+                                                   << "Показати";
+    QTest::newRow("off, program, double click") << false << "program"
+                                                << "double click";
   }
   void minimiseAndBringBack() {
     QFETCH(bool, option);
@@ -112,7 +116,9 @@ class MinimizeToTrayTest : public QObject {
   void rightClickBringsTheProgramToTheFront() {
     // Another program's window is in front.
     QProcess other;
-    other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("other"), QStringLiteral("-geometry"), QStringLiteral("+420+130"), QStringLiteral("another program")});
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-name"), QStringLiteral("other"), QStringLiteral("-geometry"),
+                 QStringLiteral("+420+130"), QStringLiteral("another program")});
     QVERIFY(other.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != mainWindowId() && activeWindow() != 0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeWindow(), 5000);

@@ -24,11 +24,13 @@ QRect frameOf(const QString& window) {
 // client area; a first move to the middle of the screen tells which.
 QPoint moveFrameTo(const QString& window, QPoint place) {
   const QPoint middle(400, 300);
-  run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QString::number(middle.x()), QString::number(middle.y())});
+  run(QStringLiteral("xdotool"),
+      {QStringLiteral("windowmove"), window, QString::number(middle.x()), QString::number(middle.y())});
   QTest::qWait(500);
   const QPoint offset = frameOf(window).topLeft() - middle;
   const QPoint request = place - offset;
-  run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QString::number(request.x()), QString::number(request.y())});
+  run(QStringLiteral("xdotool"),
+      {QStringLiteral("windowmove"), window, QString::number(request.x()), QString::number(request.y())});
   QTest::qWait(800);
   return frameOf(window).topLeft();
 }
@@ -43,7 +45,7 @@ class ScreenSnapEndToEnd : public QObject {
   }
 
   void snapsNearEdges_data() {
-    QTest::addColumn<int>("snapBuffer");  // stored in settings.ini
+    QTest::addColumn<int>("snapBuffer");    // stored in settings.ini
     QTest::addColumn<bool>("aboutWindow");  // move the about window instead of the main one
     QTest::addColumn<QString>("edge");
     QTest::addColumn<int>("gap");  // distance of that frame edge from the screen's edge
@@ -69,8 +71,7 @@ class ScreenSnapEndToEnd : public QObject {
     {
       QFile file(dir.filePath(QStringLiteral("settings.ini")));
       QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(cp1251::encode(
-          QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer)));
+      file.write(cp1251::encode(QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer)));
     }
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

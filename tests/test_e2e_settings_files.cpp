@@ -57,14 +57,17 @@ class Program {
   void start(bool otherUser = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("KVELORA_SITE"), QStringLiteral("http://127.0.0.1:9"));  // nothing answers; no page is fetched
+    env.insert(QStringLiteral("KVELORA_SITE"),
+               QStringLiteral("http://127.0.0.1:9"));  // nothing answers; no page is fetched
     if (otherUser) {
       QVERIFY(home_.isValid());
       QVERIFY(::chown(QFile::encodeName(home_.path()).constData(), 54321, 54321) == 0);
       env.insert(QStringLiteral("HOME"), home_.path());
       env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
       process_.setProgram(QStringLiteral("setpriv"));
-      process_.setArguments({QStringLiteral("--reuid"), QLatin1String(kOtherUser), QStringLiteral("--regid"), QLatin1String(kOtherUser), QStringLiteral("--clear-groups"), folder_ + QStringLiteral("/kvelora")});
+      process_.setArguments({QStringLiteral("--reuid"), QLatin1String(kOtherUser), QStringLiteral("--regid"),
+                             QLatin1String(kOtherUser), QStringLiteral("--clear-groups"),
+                             folder_ + QStringLiteral("/kvelora")});
     } else {
       process_.setProgram(folder_ + QStringLiteral("/kvelora"));
     }
@@ -177,7 +180,8 @@ class SettingsFilesEndToEnd : public QObject {
     } else {
       QCOMPARE(fileBytes(path), before);
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kind == QStringLiteral("directory") ? 1 : 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             kind == QStringLiteral("directory") ? 1 : 2);
   }
 };
 

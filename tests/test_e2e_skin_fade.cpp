@@ -143,7 +143,8 @@ class SkinFadeEndToEnd : public QObject {
   void streamPlaysOnAcrossSkinChanges() {
     StreamServer server;
     QTemporaryDir audio;
-    qputenv("KVELORA_VLC_ARGS", (QStringLiteral("--aout=afile --audiofile-file=") + audio.filePath(QStringLiteral("out.wav"))).toUtf8());
+    qputenv("KVELORA_VLC_ARGS",
+            (QStringLiteral("--aout=afile --audiofile-file=") + audio.filePath(QStringLiteral("out.wav"))).toUtf8());
     const auto restore = qScopeGuard([] { qunsetenv("KVELORA_VLC_ARGS"); });
     Harness::Options options;
     options.realPlayer = true;

@@ -137,7 +137,8 @@ class Program {
       xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
       QTest::qWait(300);
       if (openMenu().isEmpty()) continue;
-      QStringList keys = {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right")};
+      QStringList keys = {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                          QStringLiteral("Right")};
       for (int i = 0; i < index; ++i) keys << QStringLiteral("Down");
       keys << QStringLiteral("Return");
       for (const QString& key : keys) {
@@ -341,8 +342,12 @@ class SkinsEndToEnd : public QObject {
     QVERIFY(program.start(QByteArray()));
     const Window main = program.main.toULong();
     QVERIFY(xdesktop::onTaskbar(main));
-    QVERIFY(xdesktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), program.main, QStringLiteral("_NET_WM_NAME")}).contains(u"Kvelora 1.3"));
-    QVERIFY(xdesktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), program.main, QStringLiteral("_NET_WM_ICON")}).contains(u"Icon"));
+    QVERIFY(
+        xdesktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), program.main, QStringLiteral("_NET_WM_NAME")})
+            .contains(u"Kvelora 1.3"));
+    QVERIFY(
+        xdesktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), program.main, QStringLiteral("_NET_WM_ICON")})
+            .contains(u"Icon"));
     const QRect outer = program.outer(program.main);
     const QPoint close(outer.right() - 5 - 18 + 10, 13), minimise = close - QPoint(23, 0);
     xdesktop::click(outer.topLeft() + QPoint(minimise.x() - outer.left(), minimise.y()), 1);

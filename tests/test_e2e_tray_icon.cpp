@@ -28,7 +28,8 @@ const QByteArray kMinimizeToTrayOn = "[" + kOptionsSection + "]\r\n" + kTrayKey 
 class Program {
  public:
   bool start(const QByteArray& settings = {}) {
-    if (!dir_.isValid() || !QFile::copy(QStringLiteral(KVELORA_BINARY), dir_.filePath(QStringLiteral("kvelora")))) return false;
+    if (!dir_.isValid() || !QFile::copy(QStringLiteral(KVELORA_BINARY), dir_.filePath(QStringLiteral("kvelora"))))
+      return false;
     if (!settings.isEmpty()) {
       QFile file(dir_.filePath(QStringLiteral("settings.ini")));
       if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) return false;
@@ -57,8 +58,10 @@ class Program {
   }
   QRect icon() const { return trayIcon(QStringLiteral("kvelora")); }
   Window mainWindow() const {
-    const QString found = run(QStringLiteral("xdotool"),
-                              {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"), QString::number(process_.processId()), QStringLiteral("--name"), QStringLiteral("^\\.:: Kvelora")});
+    const QString found =
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+             QString::number(process_.processId()), QStringLiteral("--name"), QStringLiteral("^\\.:: Kvelora")});
     return found.section(QLatin1Char('\n'), 0, 0).toULong();
   }
   // A shown window of the program other than the main window and the icon: the
@@ -66,7 +69,8 @@ class Program {
   Window popup(int minimumHeight, int maximumHeight) const {
     for (const Window window : visibleWindowsOf(process_.processId())) {
       const QRect rect = geometry(window);
-      if (window != mainWindow() && rect != icon() && rect.height() >= minimumHeight && rect.height() <= maximumHeight) {
+      if (window != mainWindow() && rect != icon() && rect.height() >= minimumHeight &&
+          rect.height() <= maximumHeight) {
         return window;
       }
     }
@@ -160,8 +164,7 @@ class TrayIconTest : public QObject {
     QVERIFY(program.process().waitForFinished(15000));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
-    QVERIFY2(program.settings().contains(kTrayKey + "=0\r\n"),
-             program.settings().constData());
+    QVERIFY2(program.settings().contains(kTrayKey + "=0\r\n"), program.settings().constData());
   }
 
   void minimisesToTheTrayAndComesBack() {
@@ -189,8 +192,7 @@ class TrayIconTest : public QObject {
     click(QPoint(menu.center().x(), menu.bottom() - 8), 1);
     QVERIFY(program.process().waitForFinished(15000));
     QCOMPARE(program.process().exitCode(), 0);
-    QVERIFY2(program.settings().contains(kTrayKey + "=1\r\n"),
-             program.settings().constData());
+    QVERIFY2(program.settings().contains(kTrayKey + "=1\r\n"), program.settings().constData());
   }
 
   void iconReturnsWhenTheTrayHostRestarts() {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
-#include "platform/Controls.h"
 #include "settings/SkinManager.h"
 #include "support/Harness.h"
 #include "windows/Unit1.h"
@@ -20,14 +20,22 @@ class ErrorBoxTest : public QObject {
   void fullStop_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Unable to write to /x/settings.ini" << "Unable to write to /x/settings.ini.";
-    QTest::newRow("digit") << "OLE error 80004005" << "OLE error 80004005.";
-    QTest::newRow("cyrillic") << "Помилка" << "Помилка.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation, below the stop") << "Stop!" << "Stop!";
-    QTest::newRow("hyphen, below the stop") << "a -" << "a -";
-    QTest::newRow("slash, above the stop") << "a/" << "a/.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Unable to write to /x/settings.ini"
+                            << "Unable to write to /x/settings.ini.";
+    QTest::newRow("digit") << "OLE error 80004005"
+                           << "OLE error 80004005.";
+    QTest::newRow("cyrillic") << "Помилка"
+                              << "Помилка.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("exclamation, below the stop") << "Stop!"
+                                                 << "Stop!";
+    QTest::newRow("hyphen, below the stop") << "a -"
+                                            << "a -";
+    QTest::newRow("slash, above the stop") << "a/"
+                                           << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void fullStop() {
     QFETCH(QString, text);

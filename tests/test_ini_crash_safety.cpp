@@ -41,7 +41,8 @@ class IniCrashSafetyTest : public QObject {
       const QByteArray now = file.readAll();
       file.close();
       // A save cut short leaves its temporary file behind; only the file itself counts.
-      for (const QString& name : QDir(dir.path()).entryList({QStringLiteral(".settings.ini.*.tmp")}, QDir::Files | QDir::Hidden)) {
+      for (const QString& name :
+           QDir(dir.path()).entryList({QStringLiteral(".settings.ini.*.tmp")}, QDir::Files | QDir::Hidden)) {
         QFile::remove(dir.filePath(name));
       }
       if (now == withA) {
@@ -49,7 +50,8 @@ class IniCrashSafetyTest : public QObject {
       } else if (now == withB) {
         ++sawB;
       } else {
-        QFAIL(qPrintable(QStringLiteral("round %1: the file holds %2 bytes of neither content").arg(round).arg(now.size())));
+        QFAIL(qPrintable(
+            QStringLiteral("round %1: the file holds %2 bytes of neither content").arg(round).arg(now.size())));
       }
     }
     qInfo("after %d kills: old content %d times, new content %d times", rounds, sawA, sawB);

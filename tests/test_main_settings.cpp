@@ -26,8 +26,9 @@ void putFile(const QString& path, const QString& text) {
 }
 
 QString settings(const QString& skin, const QString& tray, const QString& snap, const QString& url) {
-  return QStringLiteral("[Налаштування скіну]\r\nСкін:=%1\r\n[Налаштування]\r\nЗгортання в трей:=%2\r\n"
-                        "Прилягання до екрану:=%3\r\n[Інше]\r\nКанал при запуску:=%4\r\n")
+  return QStringLiteral(
+             "[Налаштування скіну]\r\nСкін:=%1\r\n[Налаштування]\r\nЗгортання в трей:=%2\r\n"
+             "Прилягання до екрану:=%3\r\n[Інше]\r\nКанал при запуску:=%4\r\n")
       .arg(skin, tray, snap, url);
 }
 
@@ -50,25 +51,38 @@ class MainSettingsTest : public QObject {
     const QString radio = QStringLiteral("http://127.0.0.1:8000/radio");
     QTest::newRow("first run") << "<none>" << kStandard << false << 0 << QString()
                                << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"), {});
-    QTest::newRow("all set") << settings(QStringLiteral("Dark (internal)"), QStringLiteral("1"), QStringLiteral("100"), radio)
+    QTest::newRow("all set") << settings(QStringLiteral("Dark (internal)"), QStringLiteral("1"), QStringLiteral("100"),
+                                         radio)
                              << QStringLiteral("Dark (internal)") << true << 100 << radio
-                             << settings(QStringLiteral("Dark (internal)"), QStringLiteral("1"), QStringLiteral("100"), radio);
-    QTest::newRow("empty skin falls back") << settings({}, QStringLiteral("0"), QStringLiteral("0"), {}) << kWlm << false << 0 << QString()
-                                           << settings(kWlm, QStringLiteral("0"), QStringLiteral("0"), {});
-    QTest::newRow("skin in other case falls back") << settings(QStringLiteral("dark (internal)"), QStringLiteral("0"), QStringLiteral("0"), {})
-                                                   << kWlm << false << 0 << QString() << settings(kWlm, QStringLiteral("0"), QStringLiteral("0"), {});
-    QTest::newRow("hex snap, tray 2") << settings(kStandard, QStringLiteral("2"), QStringLiteral("0x64"), {}) << kStandard << true << 100 << QString()
+                             << settings(QStringLiteral("Dark (internal)"), QStringLiteral("1"), QStringLiteral("100"),
+                                         radio);
+    QTest::newRow("empty skin falls back")
+        << settings({}, QStringLiteral("0"), QStringLiteral("0"), {}) << kWlm << false << 0 << QString()
+        << settings(kWlm, QStringLiteral("0"), QStringLiteral("0"), {});
+    QTest::newRow("skin in other case falls back")
+        << settings(QStringLiteral("dark (internal)"), QStringLiteral("0"), QStringLiteral("0"), {}) << kWlm << false
+        << 0 << QString() << settings(kWlm, QStringLiteral("0"), QStringLiteral("0"), {});
+    QTest::newRow("hex snap, tray 2") << settings(kStandard, QStringLiteral("2"), QStringLiteral("0x64"), {})
+                                      << kStandard << true << 100 << QString()
                                       << settings(kStandard, QStringLiteral("1"), QStringLiteral("100"), {});
-    QTest::newRow("dollar snap") << settings(kStandard, QStringLiteral("0"), QStringLiteral("$64"), {}) << kStandard << false << 100 << QString()
+    QTest::newRow("dollar snap") << settings(kStandard, QStringLiteral("0"), QStringLiteral("$64"), {}) << kStandard
+                                 << false << 100 << QString()
                                  << settings(kStandard, QStringLiteral("0"), QStringLiteral("100"), {});
-    QTest::newRow("snap with letters, tray word") << settings(kStandard, QStringLiteral("yes"), QStringLiteral("100px"), {}) << kStandard << false << 0
-                                                  << QString() << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"), {});
-    QTest::newRow("long channel cut") << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("http://x/") + QString(3000, u'a')) << kStandard
-                                      << false << 0 << QStringLiteral("http://x/") + QString(2047 - 9, u'a')
-                                      << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("http://x/") + QString(2047 - 9, u'a'));
+    QTest::newRow("snap with letters, tray word")
+        << settings(kStandard, QStringLiteral("yes"), QStringLiteral("100px"), {}) << kStandard << false << 0
+        << QString() << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"), {});
+    QTest::newRow("long channel cut") << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"),
+                                                  QStringLiteral("http://x/") + QString(3000, u'a'))
+                                      << kStandard << false << 0
+                                      << QStringLiteral("http://x/") + QString(2047 - 9, u'a')
+                                      << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"),
+                                                  QStringLiteral("http://x/") + QString(2047 - 9, u'a'));
     QTest::newRow("unknown content kept")
-        << QStringLiteral("; mine\r\n") + settings(kStandard, QStringLiteral("1"), QStringLiteral("0"), radio) + QStringLiteral("[Інше2]\r\nx=y\r\n") << kStandard << true << 0 << radio
-        << QStringLiteral("; mine\r\n") + settings(kStandard, QStringLiteral("1"), QStringLiteral("0"), radio) + QStringLiteral("[Інше2]\r\nx=y\r\n");
+        << QStringLiteral("; mine\r\n") + settings(kStandard, QStringLiteral("1"), QStringLiteral("0"), radio) +
+               QStringLiteral("[Інше2]\r\nx=y\r\n")
+        << kStandard << true << 0 << radio
+        << QStringLiteral("; mine\r\n") + settings(kStandard, QStringLiteral("1"), QStringLiteral("0"), radio) +
+               QStringLiteral("[Інше2]\r\nx=y\r\n");
   }
   void loadAndSave() {
     QFETCH(QString, file);
@@ -98,9 +112,9 @@ class MainSettingsTest : public QObject {
     harness.start();
     const QString path = harness.folder() + QStringLiteral("settings.ini");
     const qsizetype twoKeys = cp1251::encode(QStringLiteral("[Налаштування скіну]\r\nСкін:=Стандартний (internal)\r\n"
-                                                             "[Налаштування]\r\nЗгортання в трей:=0\r\n"))
+                                                            "[Налаштування]\r\nЗгортання в трей:=0\r\n"))
                                   .size();
-    rlimit saved {};
+    rlimit saved{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
     rlimit limited = saved;
     limited.rlim_cur = rlim_t(twoKeys + 10);

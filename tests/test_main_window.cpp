@@ -36,9 +36,10 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");     // caption or title
+    QTest::addColumn<QString>("text");  // caption or title
     QTest::addColumn<QString>("tooltip");
-    const QString box = QStringLiteral("TsGroupBox"), button = QStringLiteral("TsBitBtn"), picture = QStringLiteral("TImage"), label = QStringLiteral("QLabel");
+    const QString box = QStringLiteral("TsGroupBox"), button = QStringLiteral("TsBitBtn"),
+                  picture = QStringLiteral("TImage"), label = QStringLiteral("QLabel");
     auto row = [](const char* name, const QString& parent, const QString& kind, QRect geometry,
                   const QString& text = {}, const QString& tooltip = {}) {
       QTest::newRow(name) << QString::fromLatin1(name) << parent << kind << geometry << text << tooltip;
@@ -59,9 +60,11 @@ class MainWindowTest : public QObject {
     row("Image34", QStringLiteral("sGroupBox3"), picture, {108, 17, 20, 20});
     row("sLabel1", QStringLiteral("sGroupBox3"), label, {136, 15, 44, 13}, QStringLiteral("Гучність:"));
     row("sLabel2", QStringLiteral("sGroupBox3"), label, {184, 15, 12, 13}, QStringLiteral("50"));
-    row("sTrackBar1", QStringLiteral("sGroupBox3"), QStringLiteral("QSlider"), {8, 44, 121, 14}, {}, QStringLiteral("Регулювання звуку"));
+    row("sTrackBar1", QStringLiteral("sGroupBox3"), QStringLiteral("QSlider"), {8, 44, 121, 14}, {},
+        QStringLiteral("Регулювання звуку"));
     row("Label1", QStringLiteral("sGroupBox3"), picture, {200, 48, 95, 13}, QStringLiteral("Допомога проекту"));
-    row("sBitBtn8", QStringLiteral("sGroupBox3"), button, {249, 16, 25, 25}, {}, QStringLiteral("Приховати/Показати список"));
+    row("sBitBtn8", QStringLiteral("sGroupBox3"), button, {249, 16, 25, 25}, {},
+        QStringLiteral("Приховати/Показати список"));
     row("sBitBtn7", QStringLiteral("sGroupBox3"), button, {273, 16, 25, 25}, {}, QStringLiteral("Налаштування"));
     row("sLabel8", QStringLiteral("sGroupBox4"), label, {8, 16, 55, 13}, QStringLiteral("Онлайн ТБ"));
     row("sComboBox3", QStringLiteral("sGroupBox4"), QStringLiteral("QComboBox"), {8, 32, 169, 21});
@@ -69,7 +72,8 @@ class MainWindowTest : public QObject {
     row("sComboBox2", QStringLiteral("sGroupBox4"), QStringLiteral("QComboBox"), {8, 72, 169, 21});
     row("sLabel3", QStringLiteral("sGroupBox4"), label, {8, 96, 60, 13}, QStringLiteral("Веб камери"));
     row("sComboBox1", QStringLiteral("sGroupBox4"), QStringLiteral("QComboBox"), {8, 112, 169, 21});
-    row("sButton1", QStringLiteral("sGroupBox4"), QStringLiteral("QPushButton"), {8, 136, 169, 25}, QStringLiteral("Елітні телеканали"));
+    row("sButton1", QStringLiteral("sGroupBox4"), QStringLiteral("QPushButton"), {8, 136, 169, 25},
+        QStringLiteral("Елітні телеканали"));
     row("WebBrowser1", QStringLiteral("GroupBox1"), QStringLiteral("RecordingBrowser"), {-12, -17, 584, 450});
   }
   void components() {
@@ -121,8 +125,8 @@ class MainWindowTest : public QObject {
   }
 
   void focusOrder() {
-    const QList<QWidget*> expected = {Form1->sTrackBar1, Form1->sBitBtn1,   Form1->sBitBtn2,   Form1->sBitBtn3,
-                                      Form1->sBitBtn4,   Form1->sBitBtn7,   Form1->sBitBtn8,   Form1->sComboBox2,
+    const QList<QWidget*> expected = {Form1->sTrackBar1, Form1->sBitBtn1,   Form1->sBitBtn2, Form1->sBitBtn3,
+                                      Form1->sBitBtn4,   Form1->sBitBtn7,   Form1->sBitBtn8, Form1->sComboBox2,
                                       Form1->sComboBox3, Form1->sComboBox1, Form1->sButton1};
     for (qsizetype i = 1; i < expected.size(); ++i) {
       QWidget* next = expected[i - 1]->nextInFocusChain();
@@ -174,7 +178,8 @@ class MainWindowTest : public QObject {
   void skinSubmenu() {
     QStringList captions;
     for (QAction* item : Form1->N7->actions()) captions << item->text();
-    QCOMPARE(captions, (QStringList{QStringLiteral("Стандартний"), QStringLiteral("WLM"), QStringLiteral("Calcium"), QStringLiteral("Dark")}));
+    QCOMPARE(captions, (QStringList{QStringLiteral("Стандартний"), QStringLiteral("WLM"), QStringLiteral("Calcium"),
+                                    QStringLiteral("Dark")}));
   }
 
   void openUrlDoesNothing() {

@@ -33,10 +33,15 @@ class PlaybackControlsTest : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("urlAfter");
-    QTest::newRow("full screen") << QStringLiteral("sBitBtn1") << QStringList{QStringLiteral("fullScreen=1")} << QStringLiteral("http://a.example/s");
-    QTest::newRow("pause") << QStringLiteral("sBitBtn2") << QStringList{QStringLiteral("pause")} << QStringLiteral("http://a.example/s");
-    QTest::newRow("play") << QStringLiteral("sBitBtn3") << QStringList{QStringLiteral("play")} << QStringLiteral("http://a.example/s");
-    QTest::newRow("stop empties URL") << QStringLiteral("sBitBtn4") << QStringList{QStringLiteral("stop"), QStringLiteral("URL=")} << QStringLiteral("");
+    QTest::newRow("full screen") << QStringLiteral("sBitBtn1") << QStringList{QStringLiteral("fullScreen=1")}
+                                 << QStringLiteral("http://a.example/s");
+    QTest::newRow("pause") << QStringLiteral("sBitBtn2") << QStringList{QStringLiteral("pause")}
+                           << QStringLiteral("http://a.example/s");
+    QTest::newRow("play") << QStringLiteral("sBitBtn3") << QStringList{QStringLiteral("play")}
+                          << QStringLiteral("http://a.example/s");
+    QTest::newRow("stop empties URL") << QStringLiteral("sBitBtn4")
+                                      << QStringList{QStringLiteral("stop"), QStringLiteral("URL=")}
+                                      << QStringLiteral("");
   }
   void transport() {
     QFETCH(QString, button);
@@ -70,14 +75,20 @@ class PlaybackControlsTest : public QObject {
     QTest::addColumn<int>("slider");
     QTest::addColumn<QString>("readOut");
     QTest::addColumn<bool>("mutedPicture");
-    QTest::newRow("down to 1 from above") << QStringList{QStringLiteral("30"), QStringLiteral("1")} << 1 << 1 << QStringLiteral("1") << false;
-    QTest::newRow("up to 1 from 0") << QStringList{QStringLiteral("0"), QStringLiteral("1")} << 1 << 1 << QStringLiteral("1") << true;
+    QTest::newRow("down to 1 from above")
+        << QStringList{QStringLiteral("30"), QStringLiteral("1")} << 1 << 1 << QStringLiteral("1") << false;
+    QTest::newRow("up to 1 from 0") << QStringList{QStringLiteral("0"), QStringLiteral("1")} << 1 << 1
+                                    << QStringLiteral("1") << true;
     QTest::newRow("0 reads 0, not off") << QStringList{QStringLiteral("0")} << 0 << 0 << QStringLiteral("0") << true;
-    QTest::newRow("2 brings the speaker back") << QStringList{QStringLiteral("0"), QStringLiteral("2")} << 2 << 2 << QStringLiteral("2") << false;
+    QTest::newRow("2 brings the speaker back")
+        << QStringList{QStringLiteral("0"), QStringLiteral("2")} << 2 << 2 << QStringLiteral("2") << false;
     QTest::newRow("100") << QStringList{QStringLiteral("100")} << 100 << 100 << QStringLiteral("100") << false;
     QTest::newRow("mute") << QStringList{QStringLiteral("mute")} << 0 << 50 << QStringLiteral("Вимкн.") << true;
-    QTest::newRow("mute, unmute at 80") << QStringList{QStringLiteral("80"), QStringLiteral("mute"), QStringLiteral("unmute")} << 50 << 80 << QStringLiteral("50") << false;
-    QTest::newRow("mute, then slider 30") << QStringList{QStringLiteral("mute"), QStringLiteral("30")} << 30 << 30 << QStringLiteral("30") << false;
+    QTest::newRow("mute, unmute at 80") << QStringList{QStringLiteral("80"), QStringLiteral("mute"),
+                                                       QStringLiteral("unmute")}
+                                        << 50 << 80 << QStringLiteral("50") << false;
+    QTest::newRow("mute, then slider 30")
+        << QStringList{QStringLiteral("mute"), QStringLiteral("30")} << 30 << 30 << QStringLiteral("30") << false;
   }
   void volume() {
     QFETCH(QStringList, steps);
@@ -106,9 +117,11 @@ class PlaybackControlsTest : public QObject {
     QTest::addColumn<QString>("readOut");
     QTest::addColumn<bool>("mutedPicture");
     // The slider: nothing after the volume call happens.
-    QTest::newRow("slider to 0") << "0" << "50" << false;
+    QTest::newRow("slider to 0") << "0"
+                                 << "50" << false;
     // Mute and unmute swap the pictures before the volume call.
-    QTest::newRow("mute") << "mute" << "50" << true;
+    QTest::newRow("mute") << "mute"
+                          << "50" << true;
   }
   void failingVolumeCall() {
     QFETCH(QString, step);

@@ -41,9 +41,7 @@ class StallMeter : public QObject {
   StallMeter() {
     clock_.start();
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      longest_ = qMax(longest_, clock_.restart());
-    });
+    connect(&timer_, &QTimer::timeout, this, [this] { longest_ = qMax(longest_, clock_.restart()); });
     timer_.start(5);
   }
   qint64 longestMs() const { return longest_; }
@@ -72,8 +70,9 @@ class PlayerTest : public QObject {
   std::unique_ptr<VlcPlayer> makePlayer(const QString& wav = QString(), int watchdogMs = 10000) {
     PlayerOptions options;
     options.watchdogMs = watchdogMs;
-    options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") + (wav.isEmpty() ? dir_.filePath(QStringLiteral("unused.wav")) : wav)};
+    options.vlcArguments = {
+        QStringLiteral("--aout=afile"),
+        QStringLiteral("--audiofile-file=") + (wav.isEmpty() ? dir_.filePath(QStringLiteral("unused.wav")) : wav)};
     auto player = std::make_unique<VlcPlayer>(nullptr, options);
     player->resize(292, 265);
     return player;
@@ -92,13 +91,19 @@ class PlayerTest : public QObject {
     QTest::addColumn<double>("frequency");
     QTest::addColumn<bool>("video");
     QTest::addColumn<QStringList>("requested");
-    QTest::newRow("live MP3") << QStringLiteral("/tone.mp3") << 1000.0 << false << QStringList{QStringLiteral("/tone.mp3")};
-    QTest::newRow("live ASF, WMV and WMA") << QStringLiteral("/bars.asf") << 440.0 << true << QStringList{QStringLiteral("/bars.asf")};
-    QTest::newRow("ASX playlist") << QStringLiteral("/list.asx") << 1000.0 << false << QStringList{QStringLiteral("/list.asx"), QStringLiteral("/tone.mp3")};
-    QTest::newRow("M3U playlist") << QStringLiteral("/list.m3u") << 440.0 << true << QStringList{QStringLiteral("/list.m3u"), QStringLiteral("/bars.asf")};
-    QTest::newRow("playlist generator") << QStringLiteral("/play?id=7") << 1000.0 << false << QStringList{QStringLiteral("/play?id=7"), QStringLiteral("/tone.mp3")};
+    QTest::newRow("live MP3") << QStringLiteral("/tone.mp3") << 1000.0 << false
+                              << QStringList{QStringLiteral("/tone.mp3")};
+    QTest::newRow("live ASF, WMV and WMA")
+        << QStringLiteral("/bars.asf") << 440.0 << true << QStringList{QStringLiteral("/bars.asf")};
+    QTest::newRow("ASX playlist") << QStringLiteral("/list.asx") << 1000.0 << false
+                                  << QStringList{QStringLiteral("/list.asx"), QStringLiteral("/tone.mp3")};
+    QTest::newRow("M3U playlist") << QStringLiteral("/list.m3u") << 440.0 << true
+                                  << QStringList{QStringLiteral("/list.m3u"), QStringLiteral("/bars.asf")};
+    QTest::newRow("playlist generator") << QStringLiteral("/play?id=7") << 1000.0 << false
+                                        << QStringList{QStringLiteral("/play?id=7"), QStringLiteral("/tone.mp3")};
     QTest::newRow("M3U naming an ASX") << "/nested.m3u" << 1000.0 << false
-                                       << QStringList{QStringLiteral("/nested.m3u"), QStringLiteral("/list.asx"), QStringLiteral("/tone.mp3")};
+                                       << QStringList{QStringLiteral("/nested.m3u"), QStringLiteral("/list.asx"),
+                                                      QStringLiteral("/tone.mp3")};
   }
   void playsStreams() {
     QFETCH(QString, path);
@@ -106,7 +111,9 @@ class PlayerTest : public QObject {
     QFETCH(bool, video);
     QFETCH(QStringList, requested);
     server_->clearRequests();
-    const QString wav = dir_.filePath(QStringLiteral("%1.wav").arg(QString::fromUtf8(QTest::currentDataTag())).replace(QLatin1Char(' '), QLatin1Char('_')));
+    const QString wav = dir_.filePath(QStringLiteral("%1.wav")
+                                          .arg(QString::fromUtf8(QTest::currentDataTag()))
+                                          .replace(QLatin1Char(' '), QLatin1Char('_')));
     {
       auto player = makePlayer(wav);
       StatusLog log(*player);
@@ -136,22 +143,32 @@ class PlayerTest : public QObject {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QStringList>("steps");
     const QString server = QStringLiteral("http://127.0.0.1:%1").arg(server_ ? server_->port() : 0);
-    QTest::newRow("good") << QStringLiteral("/tone.mp3") << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying};
-    QTest::newRow("404") << QStringLiteral("/nothing-here.mp3") << QStringList{kConnecting, QStringLiteral("Помилка: потік не знайдено")};
+    QTest::newRow("good") << QStringLiteral("/tone.mp3")
+                          << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying};
+    QTest::newRow("404") << QStringLiteral("/nothing-here.mp3")
+                         << QStringList{kConnecting, QStringLiteral("Помилка: потік не знайдено")};
     QTest::newRow("refused") << StreamServer::refusedUrl()
                              << QStringList{kConnecting, QStringLiteral("Помилка: сервер відхилив з'єднання")};
-    QTest::newRow("silent server") << QStringLiteral("/silent") << QStringList{kConnecting, QStringLiteral("Помилка: сервер не відповідає")};
+    QTest::newRow("silent server") << QStringLiteral("/silent")
+                                   << QStringList{kConnecting, QStringLiteral("Помилка: сервер не відповідає")};
     // A stream that played comes back by itself.
     QTest::newRow("dropped mid-stream") << "/dies.mp3"
-                                        << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying,
+                                        << QStringList{kConnecting,
+                                                       QStringLiteral("Буферизація"),
+                                                       kPlaying,
                                                        QStringLiteral("Перепідключення... (спроба 1)"),
-                                                       QStringLiteral("Буферизація"), kPlaying};
+                                                       QStringLiteral("Буферизація"),
+                                                       kPlaying};
     QTest::newRow("stalled mid-stream") << "/stalls.mp3"
-                                        << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying,
+                                        << QStringList{kConnecting,
+                                                       QStringLiteral("Буферизація"),
+                                                       kPlaying,
                                                        QStringLiteral("Перепідключення... (спроба 1)"),
-                                                       QStringLiteral("Буферизація"), kPlaying};
+                                                       QStringLiteral("Буферизація"),
+                                                       kPlaying};
     QTest::newRow("playlist naming itself")
-        << QStringLiteral("/self.asx") << QStringList{kConnecting, QStringLiteral("Помилка: список відтворення посилається сам на себе")};
+        << QStringLiteral("/self.asx")
+        << QStringList{kConnecting, QStringLiteral("Помилка: список відтворення посилається сам на себе")};
   }
   void reportsStatus() {
     QFETCH(QString, url);
@@ -249,7 +266,8 @@ class PlayerTest : public QObject {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QRect>("placed");
-    QTest::newRow("smaller: native size, centred") << QSize(176, 144) << QRect(0, 0, 292, 265) << QRect(58, 60, 176, 144);
+    QTest::newRow("smaller: native size, centred")
+        << QSize(176, 144) << QRect(0, 0, 292, 265) << QRect(58, 60, 176, 144);
     QTest::newRow("wider: shrunk to the width") << QSize(640, 360) << QRect(0, 0, 292, 265) << QRect(0, 50, 292, 164);
     QTest::newRow("taller: shrunk to the height") << QSize(300, 600) << QRect(0, 0, 292, 265) << QRect(80, 0, 132, 265);
     QTest::newRow("exact fit") << QSize(292, 265) << QRect(0, 0, 292, 265) << QRect(0, 0, 292, 265);
@@ -292,7 +310,8 @@ class PlayerTest : public QObject {
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QString>("title");
     QTest::newRow("UTF-8") << QStringLiteral("Хіт FM — Пісня").toUtf8() << QStringLiteral("Хіт FM — Пісня");
-    QTest::newRow("Windows-1251") << QByteArray("\xD5\xB3\xF2 FM - \xCF\xB3\xF1\xED\xFF") << QStringLiteral("Хіт FM - Пісня");
+    QTest::newRow("Windows-1251") << QByteArray("\xD5\xB3\xF2 FM - \xCF\xB3\xF1\xED\xFF")
+                                  << QStringLiteral("Хіт FM - Пісня");
     QTest::newRow("ASCII") << QByteArray("Artist - Song") << QStringLiteral("Artist - Song");
     QTest::newRow("blank") << QByteArray("  ") << QString();
   }
@@ -309,9 +328,8 @@ class PlayerTest : public QObject {
     QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers() << QList<int>{1, 0, 40, 50};
     QTest::newRow("right with shift") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                       << QList<int>{2, 1, 40, 50};
-    QTest::newRow("middle with ctrl and alt") << Qt::MiddleButton
-                                              << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)
-                                              << QList<int>{4, 6, 40, 50};
+    QTest::newRow("middle with ctrl and alt")
+        << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << QList<int>{4, 6, 40, 50};
   }
   void doubleClickReportsButtonShiftAndPosition() {
     QFETCH(Qt::MouseButton, button);

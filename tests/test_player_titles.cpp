@@ -38,7 +38,8 @@ class PlayerTitlesTest : public QObject {
   std::unique_ptr<VlcPlayer> makePlayer(int titleRefreshMs = PlayerOptions().titleRefreshMs) {
     PlayerOptions options;
     options.titleRefreshMs = titleRefreshMs;
-    options.vlcArguments = {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("out.wav"))};
+    options.vlcArguments = {QStringLiteral("--aout=afile"),
+                            QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("out.wav"))};
     return std::make_unique<VlcPlayer>(nullptr, options);
   }
 
@@ -173,7 +174,8 @@ class PlayerTitlesTest : public QObject {
     QTest::newRow("any letter case") << QByteArray("streamtitle='Song';") << QByteArray("Song");
     QTest::newRow("empty title") << QByteArray("StreamTitle='';") << QByteArray();
     QTest::newRow("no title") << QByteArray("StreamUrl='http://x/';") << QByteArray();
-    QTest::newRow("Windows-1251 bytes") << QByteArray("StreamTitle='\xD0\xE0\xE4\xB3\xEE';") << QByteArray("\xD0\xE0\xE4\xB3\xEE");
+    QTest::newRow("Windows-1251 bytes") << QByteArray("StreamTitle='\xD0\xE0\xE4\xB3\xEE';")
+                                        << QByteArray("\xD0\xE0\xE4\xB3\xEE");
   }
   void parsesMetadataBlock() {
     QFETCH(QByteArray, block);

@@ -34,7 +34,8 @@ void putFile(const QString& path, const QString& text) {
 }
 
 QByteArray marksFile(bool b1, bool b2, bool b3) {
-  return cp1251::encode(QStringLiteral("[Відмітки]\r\nВ1=%1\r\nВ2=%2\r\nВ3=%3\r\n").arg(int(b1)).arg(int(b2)).arg(int(b3)));
+  return cp1251::encode(
+      QStringLiteral("[Відмітки]\r\nВ1=%1\r\nВ2=%2\r\nВ3=%3\r\n").arg(int(b1)).arg(int(b2)).arg(int(b3)));
 }
 
 }  // namespace
@@ -177,7 +178,7 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(fileBytes(harness.folder() + QStringLiteral("sett2.ini")), marksFile(true, false, true));
 
     harness.stop();
-    harness.start();  // the next run, same folder
+    harness.start();                                // the next run, same folder
     QCOMPARE(Form1->formStyle(), Style::fsNormal);  // nothing applies the mark at start
     QVERIFY(!Form2->sCheckBox1->isChecked());       // not read at start
     Form2->Show();
@@ -256,8 +257,8 @@ class SettingsWindowTest : public QObject {
 
   // Each box defaults to its own state when sett2.ini lacks its key or cannot parse it.
   void marksDefaultToTheBoxes_data() {
-    QTest::addColumn<QString>("file");  // empty: no file
-    QTest::addColumn<bool>("ticked");    // all three boxes before the showing
+    QTest::addColumn<QString>("file");      // empty: no file
+    QTest::addColumn<bool>("ticked");       // all three boxes before the showing
     QTest::addColumn<QString>("expected");  // В1 В2 В3 after it, as "110"
     QTest::newRow("no file, unticked") << QString() << false << "000";
     QTest::newRow("no file, ticked") << QString() << true << "111";

@@ -46,7 +46,8 @@ class ShutdownTest : public QObject {
       QVERIFY(icon->isVisible());  // the icon stays until the main window's components go
     });
     harness.stop();
-    QCOMPARE(seen, QStringList{QStringLiteral("Unable to write to ") + harness.folder() + QStringLiteral("settings.ini.")});
+    QCOMPARE(seen,
+             QStringList{QStringLiteral("Unable to write to ") + harness.folder() + QStringLiteral("settings.ini.")});
   }
 };
 

@@ -27,7 +27,8 @@ class StartupOrderTest : public QObject {
  private Q_SLOTS:
   void playerFirstThenAdvert() {
     HttpServer site;
-    site.setPage(QStringLiteral("/kvelora/adv/"), "<html><body style='margin:0;background:#00aa00'>advert</body></html>");
+    site.setPage(QStringLiteral("/kvelora/adv/"),
+                 "<html><body style='margin:0;background:#00aa00'>advert</body></html>");
     Harness::Options options;
     options.realBrowser = true;
     options.siteBase = site.base();

@@ -46,8 +46,10 @@ QString waitForWindow(qint64 pid, const QString& titlePattern, int ms) {
 }
 
 QMargins frameExtents(Window window) {
-  const QStringList parts =
-      run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")}).section(QLatin1Char('='), 1).split(QLatin1Char(','));
+  const QStringList parts = run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")})
+                                .section(QLatin1Char('='), 1)
+                                .split(QLatin1Char(','));
   if (parts.size() != 4) return {};
   return QMargins(parts[0].trimmed().toInt(), parts[2].trimmed().toInt(), parts[1].trimmed().toInt(),
                   parts[3].trimmed().toInt());
@@ -55,7 +57,8 @@ QMargins frameExtents(Window window) {
 
 QList<Window> visibleWindowsOf(qint64 pid) {
   QList<Window> windows;
-  const QStringList lines = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)})
+  const QStringList lines = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--pid"), QString::number(pid)})
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   for (const QString& line : lines) windows.append(line.trimmed().toULong());
   return windows;
@@ -72,11 +75,13 @@ QRect geometry(Window window) {
 }
 
 bool viewable(Window window) {
-  return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}).contains(QStringLiteral("IsViewable"));
+  return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)})
+      .contains(QStringLiteral("IsViewable"));
 }
 
 QString wmState(Window window) {
-  const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
+  const QString text =
+      run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
   const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("window state: (\\w+)")).match(text);
   return match.hasMatch() ? match.captured(1) : QStringLiteral("withdrawn");
 }
@@ -94,7 +99,8 @@ Window activeWindow() {
 QRect trayIcon(const QString& windowClass) {
   // In the window tree, the icon is a window of the program's class somewhere
   // below the tray host's panel, the lines indented deeper than the panel's.
-  const QStringList lines = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}).split(QLatin1Char('\n'));
+  const QStringList lines =
+      run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}).split(QLatin1Char('\n'));
   const QRegularExpression size(QStringLiteral("(\\d+)x(\\d+)[+-]+\\d+[+-]+\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
   const QString classText = QStringLiteral("(\"%1\" ").arg(windowClass);
   qsizetype panelIndent = -1;
@@ -112,14 +118,18 @@ QRect trayIcon(const QString& windowClass) {
     if (!line.contains(classText)) continue;
     const QRegularExpressionMatch match = size.match(line);
     if (match.hasMatch()) {
-      return {match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(), match.captured(2).toInt()};
+      return {match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+              match.captured(2).toInt()};
     }
   }
   return {};
 }
 
 qint64 trayHostPid() {
-  return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer"), QStringLiteral("getwindowpid"), QStringLiteral("%1")}).trimmed().toLongLong();
+  return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer"),
+                                         QStringLiteral("getwindowpid"), QStringLiteral("%1")})
+      .trimmed()
+      .toLongLong();
 }
 
 namespace {
@@ -150,7 +160,9 @@ bool stopTrayHost() {
 bool startTrayHost() {
   QProcess trayer;
   trayer.setProgram(QStringLiteral("trayer"));
-  trayer.setArguments({QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
+  trayer.setArguments({QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                       QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                       QStringLiteral("--height"), QStringLiteral("24")});
   trayer.setStandardOutputFile(QProcess::nullDevice());
   trayer.setStandardErrorFile(QProcess::nullDevice());
   return trayer.startDetached();
@@ -161,8 +173,9 @@ void moveMouse(QPoint to) {
 }
 
 void click(QPoint at, int button, int times) {
-  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                                  QString::number(times), QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
+  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                  QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+                                  QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
 }
 
 }  // namespace xdesktop
