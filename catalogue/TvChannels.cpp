@@ -7,11 +7,12 @@ namespace {
 // media-lists.example carries rows 1, 4, 9, 13, 19 (and radio on port 8000).
 constexpr RowText kRows[] = {
     {u"", u""},
-    {u"1. Перший Національний", u"http://media-lists.example/player/tv_asx.php?h=5d41c9a08e2f4b7d93a6c0e1f27b8d34&t=1262304000&c=1tv"},
+    {u"1. Перший Національний",
+     u"http://media-lists.example/player/tv_asx.php?h=5d41c9a08e2f4b7d93a6c0e1f27b8d34&t=1262304000&c=1tv"},
     {u"2. Культура ТВ", u"http://asx-tv.example/Kultura-EU.asx"},
     {u"3. O-TV Music", u"http://encoder.example/asxgen/wmtencoder/otv"},
     {u"4. HTH", u"http://media-lists.example/lists/ntn.asx"},  // Latin H, T, H
-    {u"5. Ciті", u"http://citi-tv.example:80/"},  // Latin C and i
+    {u"5. Ciті", u"http://citi-tv.example:80/"},               // Latin C and i
     {u"6. Гамма ТВ", u"mms://media-hub.example/gamma?WMContentBitrate=300000"},
     {u"7. Перший діловий", u"http://encoder.example/asxgen/wmtencoder/tv1.wmv"},
     {u"8. 1+1", u"http://media-hub.example/New_1PLUS1?WMContentBitrate=300000"},

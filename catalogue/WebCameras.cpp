@@ -8,8 +8,8 @@ constexpr RowText kRows[] = {
     {u"1. Новомосковськ: центр міста", u"http://cpm-cams.example/CPM7Cam"},
     {u"2. Iвано-Франкiвськ: Вiчовий майдан", u"http://frankivsk-cam.example:80/"},  // Latin I, i, i
     {u"3. Севастополь: центр міста", u"http://sevastopol-cam.example/cam.asf"},
-    {u"4. Хаpкiв: краєвид", u"mms://cpm-cams.example/CPM1Cam"},  // Latin p and i
-    {u"5. Чеpнiгiв: Червона площа", u"http://chernihiv-square.example:80/chr03.asf"},  // Latin p, i, i
+    {u"4. Хаpкiв: краєвид", u"mms://cpm-cams.example/CPM1Cam"},                                    // Latin p and i
+    {u"5. Чеpнiгiв: Червона площа", u"http://chernihiv-square.example:80/chr03.asf"},              // Latin p, i, i
     {u"6. Чеpнiгiв: Проспекти Миру і Перемоги", u"http://chernihiv-avenue.example:80/chr01.asf"},  // Latin p, i, i
     {u"7. Одеса: Думська площа", u"http://odesa-cams.example:6001/"},
     {u"8. Одеса: Приморский бульвар", u"http://odesa-cams.example:6002/"},

@@ -43,7 +43,8 @@ class EnabledTextColour : public QObject {
   static void copyColour(QWidget* widget) {
     QPalette colours = widget->palette();
     const QColor text = colours.color(QPalette::Active, QPalette::WindowText);
-    if (colours.color(QPalette::Disabled, QPalette::WindowText) == text) return;  // also ends the PaletteChange it raises
+    if (colours.color(QPalette::Disabled, QPalette::WindowText) == text)
+      return;  // also ends the PaletteChange it raises
     colours.setColor(QPalette::Disabled, QPalette::WindowText, text);
     widget->setPalette(colours);
   }
@@ -102,7 +103,8 @@ TsGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QR
 void TsGroupBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int line = fontMetrics().height() / 2;
-  const QRect caption(8, 0, title().isEmpty() ? 0 : fontMetrics().horizontalAdvance(title()) + 4, fontMetrics().height());
+  const QRect caption(8, 0, title().isEmpty() ? 0 : fontMetrics().horizontalAdvance(title()) + 4,
+                      fontMetrics().height());
   // The frame line stops short of the caption, so whatever lies behind the box shows there too.
   painter.setClipRegion(QRegion(rect()).subtracted(caption));
   QStyleOptionFrame frame;

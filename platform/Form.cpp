@@ -54,7 +54,7 @@ Form::Form(const Design& design)
       client_->setPalette(palette);
     }
   }
-  layout_->activate();  // fixes the window's size now, before it is first shown
+  layout_->activate();    // fixes the window's size now, before it is first shown
   move(design.position);  // without our own frame: the client's corner until the frame is known (placeFrame)
   placed_ = frameSkin() != nullptr;
   new ScreenSnap(this, [this] { return snapDistance(); });  // owned by the window

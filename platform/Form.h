@@ -20,9 +20,9 @@ class TitleBar;
 struct FrameRules {
   Qt::Alignment captionAlignment = Qt::AlignHCenter;
   bool showAppIcon = true;
-  bool outlineMove = false;     // a drag moves an outline; the window follows on release
-  bool screenSnap = true;       // snaps at ScreenSnap::kFrameDistance while moved
-  bool useGlobalColor = true;   // the window's own colour becomes the skin's background
+  bool outlineMove = false;    // a drag moves an outline; the window follows on release
+  bool screenSnap = true;      // snaps at ScreenSnap::kFrameDistance while moved
+  bool useGlobalColor = true;  // the window's own colour becomes the skin's background
 };
 
 // What the skin engine offers the windows.

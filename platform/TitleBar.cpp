@@ -47,11 +47,8 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:
-    case QEvent::ActivationChange:
-      update();
-      break;
-    default:
-      break;
+    case QEvent::ActivationChange: update(); break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }

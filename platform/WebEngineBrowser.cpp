@@ -22,9 +22,7 @@
 
 namespace {
 
-bool isWebScheme(const QString& scheme) {
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
+bool isWebScheme(const QString& scheme) { return scheme == QLatin1String("http") || scheme == QLatin1String("https"); }
 
 // Schemes a page may fetch from: the web, and what the page builds in its own memory.
 bool isFetchableScheme(const QString& scheme) {

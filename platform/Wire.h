@@ -8,5 +8,6 @@
 
 template <typename Sender, typename Signal, typename Window>
 void wire(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
-  QObject::connect(sender, signal, window, [window, handler] { runHandler([window, handler] { (window->*handler)(); }); });
+  QObject::connect(sender, signal, window,
+                   [window, handler] { runHandler([window, handler] { (window->*handler)(); }); });
 }

@@ -77,8 +77,10 @@ void IcyTitleProbe::sendRequest() {
   QByteArray request = "GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\nUser-Agent: " + userAgent_ +
                        "\r\nAccept: */*\r\nIcy-MetaData: 1\r\nConnection: close\r\n";
   if (!url_.userName().isEmpty())
-    request += "Authorization: Basic " +
-               (url_.userName(QUrl::FullyDecoded) + ':' + url_.password(QUrl::FullyDecoded)).toUtf8().toBase64() + "\r\n";
+    request +=
+        "Authorization: Basic " +
+        (url_.userName(QUrl::FullyDecoded) + QLatin1Char(':') + url_.password(QUrl::FullyDecoded)).toUtf8().toBase64() +
+        "\r\n";
   socket_->write(request + "\r\n");
 }
 

@@ -11,13 +11,13 @@ class MediaPlayer : public QWidget {
  public:
   using QWidget::QWidget;
 
-  virtual QString URL() const = 0;            // the locator last set
+  virtual QString URL() const = 0;              // the locator last set
   virtual void setURL(const QString& url) = 0;  // drops the stream; autoStart plays the new one
   virtual QString status() const = 0;
   virtual void setFullScreen(bool on) = 0;
   virtual void play() = 0;
   virtual void pause() = 0;
-  virtual void stop() = 0;  // keeps URL
+  virtual void stop() = 0;                 // keeps URL
   virtual void setVolume(int volume) = 0;  // 0..100
   virtual int volume() const = 0;
 

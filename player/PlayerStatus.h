@@ -4,23 +4,23 @@
 #include <QString>
 
 enum class PlayerState {
-  Idle,        // nothing opened yet
+  Idle,  // nothing opened yet
   Connecting,
-  Buffering,   // with a percentage
-  Playing,     // with the now-playing title, if the stream sends one
+  Buffering,  // with a percentage
+  Playing,    // with the now-playing title, if the stream sends one
   Paused,
   Stopped,
-  NotFound,    // HTTP 404, an unknown host
-  Refused,     // the connection was refused
-  NoAnswer,    // the watchdog gave up: no data for too long
-  Ended,       // the server closed the stream
+  NotFound,         // HTTP 404, an unknown host
+  Refused,          // the connection was refused
+  NoAnswer,         // the watchdog gave up: no data for too long
+  Ended,            // the server closed the stream
   PlaylistLoop,     // a playlist leads back to a locator met before in its chain
   PlaylistTooDeep,  // playlists name playlists deeper than the player follows
-  NotMedia,    // the locator answered, but with neither sound nor picture (a web page, say)
-  ServerError, // the server answered with an error of its own (HTTP 5xx)
-  RedirectLoop,  // the server's redirections lead round in a circle, or on and on
-  Reconnecting,  // a stream that played dropped and is being opened again: with the attempt
-  Failed,      // anything else that stops a stream
+  NotMedia,         // the locator answered, but with neither sound nor picture (a web page, say)
+  ServerError,      // the server answered with an error of its own (HTTP 5xx)
+  RedirectLoop,     // the server's redirections lead round in a circle, or on and on
+  Reconnecting,     // a stream that played dropped and is being opened again: with the attempt
+  Failed,           // anything else that stops a stream
 };
 
 struct PlayerStatus {

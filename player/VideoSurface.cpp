@@ -2,9 +2,9 @@
 
 #include <QMutexLocker>
 
+#include <vlc/vlc.h>
 #include <cstdlib>
 #include <cstring>
-#include <vlc/vlc.h>
 
 namespace {
 
@@ -155,19 +155,22 @@ void VideoSurface::display(void* opaque, void*) {
 void VideoSurface::post() {
   if (posted_ || !receiver_) return;
   posted_ = true;
-  QMetaObject::invokeMethod(receiver_.data(), [this] {
-    QImage frame;
-    std::function<void(const QImage&)> deliver;
-    {
-      QMutexLocker lock(&mutex_);
-      posted_ = false;
-      if (pending_) {
-        auto* hold = new std::shared_ptr<Buffer>(std::exchange(pending_, nullptr));
-        frame = QImage((*hold)->data, width_, height_, pitch_, QImage::Format_RGB32,
-                       [](void* info) { delete static_cast<std::shared_ptr<Buffer>*>(info); }, hold);
-      }
-      deliver = deliver_;
-    }
-    if (deliver && !frame.isNull()) deliver(frame);
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      receiver_.data(),
+      [this] {
+        QImage frame;
+        std::function<void(const QImage&)> deliver;
+        {
+          QMutexLocker lock(&mutex_);
+          posted_ = false;
+          if (pending_) {
+            auto* hold = new std::shared_ptr<Buffer>(std::exchange(pending_, nullptr));
+            frame = QImage((*hold)->data, width_, height_, pitch_, QImage::Format_RGB32,
+                           [](void* info) { delete static_cast<std::shared_ptr<Buffer>*>(info); }, hold);
+          }
+          deliver = deliver_;
+        }
+        if (deliver && !frame.isNull()) deliver(frame);
+      },
+      Qt::QueuedConnection);
 }

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr libvlc_event_type_t kPlayerEvents[] = {
-    libvlc_MediaPlayerOpening, libvlc_MediaPlayerBuffering,       libvlc_MediaPlayerPlaying,
-    libvlc_MediaPlayerPaused,  libvlc_MediaPlayerEndReached,      libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerOpening,     libvlc_MediaPlayerBuffering,  libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerPaused,      libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
     libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerVout,       libvlc_MediaPlayerESAdded,
 };
 
@@ -77,7 +77,8 @@ void VlcEngine::onLibvlcEvent(const libvlc_event_t* event, void* data) {
   Event copy{event->type, 0.0f, engine->generation_.load()};
   if (event->type == libvlc_MediaPlayerBuffering) copy.buffering = event->u.media_player_buffering.new_cache;
   if (event->type == libvlc_MediaMetaChanged && event->u.media_meta_changed.meta_type != libvlc_meta_NowPlaying) return;
-  QMetaObject::invokeMethod(engine, [engine, copy] { engine->handle(copy); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      engine, [engine, copy] { engine->handle(copy); }, Qt::QueuedConnection);
 }
 
 void VlcEngine::open(const QString& url) {
@@ -230,24 +231,15 @@ void VlcEngine::handle(const Event& event) {
       watchdog_->stop();
       report(PlayerState::Paused);
       break;
-    case libvlc_MediaPlayerEndReached:
-      followPlaylistOrEnd();
-      break;
-    case libvlc_MediaPlayerEncounteredError:
-      fail(failureLog_.reason());
-      break;
+    case libvlc_MediaPlayerEndReached: followPlaylistOrEnd(); break;
+    case libvlc_MediaPlayerEncounteredError: fail(failureLog_.reason()); break;
     case libvlc_MediaPlayerESAdded:
       applyVolume();
       readVideoFormat();
       break;
-    case libvlc_MediaPlayerVout:
-      readVideoFormat();
-      break;
-    case libvlc_MediaMetaChanged:
-      readTitle();
-      break;
-    default:
-      break;
+    case libvlc_MediaPlayerVout: readVideoFormat(); break;
+    case libvlc_MediaMetaChanged: readTitle(); break;
+    default: break;
   }
 }
 
@@ -361,7 +353,8 @@ void VlcEngine::probeTitle(bool titleJustDropped) {
   constexpr qint64 kShortestGapMs = 5000;
   if (titleProbe_->running()) return;
   if (lastProbe_.isValid()) {
-    const qint64 gap = titleJustDropped ? qMin<qint64>(kShortestGapMs, options_.titleRefreshMs) : options_.titleRefreshMs;
+    const qint64 gap =
+        titleJustDropped ? qMin<qint64>(kShortestGapMs, options_.titleRefreshMs) : options_.titleRefreshMs;
     if (lastProbe_.elapsed() < gap) return;
   }
   char* mrl = libvlc_media_get_mrl(media_);

@@ -48,7 +48,7 @@ class VlcEngine : public QObject {
   void stop();
   void setVolume(int volume);
   void refitVideo();  // restarts the video output, so it takes the surface's new size
-  void shutdown();  // stops and releases libVLC
+  void shutdown();    // stops and releases libVLC
 
  Q_SIGNALS:
   void statusChanged(const PlayerStatus& status);
@@ -88,22 +88,22 @@ class VlcEngine : public QObject {
   VlcFailureLog failureLog_;
   QString url_;
   int depth_ = 0;
-  QStringList chain_;       // the locators opened since the user's one: a repeat is a loop
+  QStringList chain_;  // the locators opened since the user's one: a repeat is a loop
   int volume_ = 50;
-  bool active_ = false;     // a stream is open: not stopped, ended or failed
+  bool active_ = false;  // a stream is open: not stopped, ended or failed
   bool paused_ = false;
-  bool started_ = false;    // the input has opened and is reading
-  bool sounded_ = false;    // this media has played
+  bool started_ = false;  // the input has opened and is reading
+  bool sounded_ = false;  // this media has played
   PlayerStatus status_;
   QTimer* watchdog_ = nullptr;
   IcyTitleProbe* titleProbe_ = nullptr;
-  QByteArray userAgent_;      // what libVLC sends, so servers answer the probe alike
-  bool titleDropped_ = false; // libVLC's last title report was a dropped title
-  QElapsedTimer lastProbe_;   // invalid until the stream's first probe
+  QByteArray userAgent_;                 // what libVLC sends, so servers answer the probe alike
+  bool titleDropped_ = false;            // libVLC's last title report was a dropped title
+  QElapsedTimer lastProbe_;              // invalid until the stream's first probe
   std::atomic<unsigned> generation_{0};  // events of an earlier stream are ignored
   // Reconnecting a stream that dropped.
   Reconnect reconnect_;
-  bool retrying_ = false;   // reconnecting: from a drop until the stream plays again
+  bool retrying_ = false;  // reconnecting: from a drop until the stream plays again
   unsigned retryGeneration_ = 0;
   QTimer* retryTimer_ = nullptr;
   QElapsedTimer clock_;

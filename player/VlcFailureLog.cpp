@@ -2,9 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <vlc/vlc.h>
 #include <cstdio>
 #include <cstring>
-#include <vlc/vlc.h>
 
 void VlcFailureLog::attachTo(libvlc_instance_t* instance) { libvlc_log_set(instance, &VlcFailureLog::callback, this); }
 

@@ -48,7 +48,8 @@ VlcPlayer::VlcPlayer(QWidget* parent, const PlayerOptions& options)
   // built and painted meanwhile; commands given before it ends wait in the queue.
   post([this, engine = engine_] {
     const bool started = engine->initialise();
-    QMetaObject::invokeMethod(this, [this, started] { engineStarted(started); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, started] { engineStarted(started); }, Qt::QueuedConnection);
   });
   post([engine = engine_, volume = volume_] { engine->setVolume(volume); });
 }

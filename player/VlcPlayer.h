@@ -37,11 +37,11 @@ class VlcPlayer : public MediaPlayer {
   int volume() const override { return volume_; }
 
   bool isStarting() const { return start_ == Start::Starting; }  // libVLC is still starting
-  bool isAvailable() const { return start_ == Start::Ready; }     // libVLC started
+  bool isAvailable() const { return start_ == Start::Ready; }    // libVLC started
   const VideoPicture& picture() const { return picture_; }
-  QWidget* fullScreenWindow() const;  // null until full screen was first asked for
+  QWidget* fullScreenWindow() const;                    // null until full screen was first asked for
   quint64 framesShown() const { return framesShown_; }  // frames that reached the GUI
-  QSize videoTargetSize() const;  // the picture size asked of libVLC
+  QSize videoTargetSize() const;                        // the picture size asked of libVLC
 
  protected:
   void paintEvent(QPaintEvent* event) override;

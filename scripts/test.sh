@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+# Every C++ file must already be in the house format.
+scripts/check-format.sh --all
 build=build-test
 options=(-DCMAKE_BUILD_TYPE=Debug -DKVELORA_WERROR=ON)
 if [ "${KVELORA_SANITIZE:-0}" = 1 ]; then

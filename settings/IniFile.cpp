@@ -38,7 +38,9 @@ IniText load(const QString& fileName) {
   return IniText(contents.state == safefile::Contents::State::read ? cp1251::decode(contents.bytes) : QString());
 }
 
-[[noreturn]] void refuse(const QString& fileName) { throw KveloraError(QStringLiteral("Unable to write to ") + fileName); }
+[[noreturn]] void refuse(const QString& fileName) {
+  throw KveloraError(QStringLiteral("Unable to write to ") + fileName);
+}
 
 // A name or value as the file holds it: what Windows-1251 lacks becomes "?".
 QString asStored(const QString& text) { return cp1251::decode(cp1251::encode(text)); }

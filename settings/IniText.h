@@ -35,9 +35,9 @@ class IniText {
     QString end;  // "\r\n", "\n", "\r", or "" for a last line without one
   };
   struct Location {
-    qsizetype header = -1;     // the section's header line, -1 when missing
-    qsizetype entry = -1;      // the key's line, -1 when missing
-    qsizetype lastFilled = -1; // the section's last line that is not blank
+    qsizetype header = -1;      // the section's header line, -1 when missing
+    qsizetype entry = -1;       // the key's line, -1 when missing
+    qsizetype lastFilled = -1;  // the section's last line that is not blank
   };
   Location locate(const QString& section, const QString& key) const;
   void insertLine(qsizetype at, const QString& content);

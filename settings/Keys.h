@@ -34,8 +34,8 @@ inline const QString kFileName = QStringLiteral("sett2.ini");
 
 inline const QString kMarksSection = QStringLiteral("Відмітки");
 inline const QString kStayOnTopKey = QStringLiteral("В1");  // flag: "Поверх всіх вікон"
-inline const QString kTrayKey = QStringLiteral("В2");       // flag: "Автоматично згортати в трей"
-inline const QString kSnapKey = QStringLiteral("В3");       // flag: "Клеїтися" до краю екрану
+inline const QString kTrayKey = QStringLiteral("В2");  // flag: "Автоматично згортати в трей"
+inline const QString kSnapKey = QStringLiteral("В3");  // flag: "Клеїтися" до краю екрану
 
 // sett2.ini in the settings folder.
 TIniFile file();

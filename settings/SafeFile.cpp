@@ -153,7 +153,9 @@ bool isTemporaryOf(const QString& name, const QString& entry) {
 
 Contents read(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
-  const auto failed = [] { return Contents{errno == ENOENT ? Contents::State::missing : Contents::State::unusable, {}}; };
+  const auto failed = [] {
+    return Contents{errno == ENOENT ? Contents::State::missing : Contents::State::unusable, {}};
+  };
   const auto usable = [](const struct stat& status) { return S_ISREG(status.st_mode) && status.st_size <= kMaxBytes; };
   // The type first, so that a FIFO or a device is never opened at all.
   struct stat status {};

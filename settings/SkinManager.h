@@ -11,7 +11,7 @@
 class TsSkinManager : public QObject {
   Q_OBJECT
  public:
-  static const QString kDefaultSkin;  // "Стандартний (internal)"
+  static const QString kDefaultSkin;          // "Стандартний (internal)"
   static const QStringList& InternalSkins();  // in order; the first is the fallback
 
   using QObject::QObject;

@@ -18,8 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRule = QStringLiteral(
-    "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - ");
+const QString kRule =
+    QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - ");
 
 }  // namespace
 
@@ -48,8 +48,9 @@ class AboutWindowTest : public QObject {
     QTest::addColumn<QFont>("font");
     QTest::newRow("Image1") << u"Image1"_s << QRect(8, 13, 60, 60) << QString() << QFont();
     QTest::newRow("sLabel1") << u"sLabel1"_s << QRect(70, 43, 285, 28)
-                             << QStringLiteral("Kvelora – Програма, для перегляду/прослуховування\n"
-                                               "україномовних ТБ та радіо станцій в режимі on-line.")
+                             << QStringLiteral(
+                                    "Kvelora – Програма, для перегляду/прослуховування\n"
+                                    "україномовних ТБ та радіо станцій в режимі on-line.")
                              << fonts::arial(8);
     QTest::newRow("sLabel3") << u"sLabel3"_s << QRect(64, 80, 294, 14) << kRule << fonts::arial(8);
     QTest::newRow("sScrollBox1") << u"sScrollBox1"_s << QRect(8, 96, 345, 225) << QString() << QFont();

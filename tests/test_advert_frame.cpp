@@ -31,7 +31,7 @@ class AdvertFrameTest : public QObject {
   void loadsTheAdvertOnceAtStart() {
     HttpServer site;
     // A page taller and wider than the view: scroll bars would show if allowed.
-    site.setPage("/kvelora/adv/",
+    site.setPage(QStringLiteral("/kvelora/adv/"),
                  "<html><body style='margin:0;background:#0a0'>"
                  "<div style='width:2000px;height:2000px'>advert</div></body></html>");
     Harness::Options options;
@@ -43,8 +43,8 @@ class AdvertFrameTest : public QObject {
 
     auto* browser = qobject_cast<WebEngineBrowser*>(Form1->WebBrowser1);
     QVERIFY(browser);
-    QTRY_COMPARE_WITH_TIMEOUT(site.requests(), QStringList{"/kvelora/adv/"}, 15000);
-      QCOMPARE(browser->view()->focusPolicy(), Qt::NoFocus);
+    QTRY_COMPARE_WITH_TIMEOUT(site.requests(), QStringList{QStringLiteral("/kvelora/adv/")}, 15000);
+    QCOMPARE(browser->view()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(browser->view()->size(), QSize(584, 450));
 
     // The holder shows the cut from (12, 17) of the page area: its whole 160x80.
@@ -53,15 +53,15 @@ class AdvertFrameTest : public QObject {
 
     // The page reports whether its scroll bars take room: with none, the visible
     // width equals the view's width.
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(browser->view(), "document.body ? 1 : 0").toInt() == 1, 10000);
-    const int clientWidth = evaluate(browser->view(), "document.documentElement.clientWidth").toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(browser->view(), QStringLiteral("document.body ? 1 : 0")).toInt() == 1, 10000);
+    const int clientWidth = evaluate(browser->view(), QStringLiteral("document.documentElement.clientWidth")).toInt();
     QCOMPARE(clientWidth, 584);
 
     // Nothing loads it again: not showing, hiding the list, nor time passing.
     Form1->sBitBtn8Click();
     Form1->sBitBtn8Click();
     QTest::qWait(500);
-    QCOMPARE(site.requests(), QStringList{"/kvelora/adv/"});
+    QCOMPARE(site.requests(), QStringList{QStringLiteral("/kvelora/adv/")});
   }
 };
 

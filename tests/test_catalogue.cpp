@@ -36,7 +36,9 @@ const ChannelList& listNamed(const QString& name) {
   return c.reserve;
 }
 
-QUrl locator(const QString& list, int row) { return QUrl(listNamed(list).at(std::size_t(row)).target, QUrl::StrictMode); }
+QUrl locator(const QString& list, int row) {
+  return QUrl(listNamed(list).at(std::size_t(row)).target, QUrl::StrictMode);
+}
 
 QString pathAndQuery(const QUrl& url) {
   return url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
@@ -46,9 +48,12 @@ QString pathAndQuery(const QUrl& url) {
 QString scripts(const QString& text) {
   QString out;
   for (const QChar c : text) {
-    if (c.isLetter() && c.unicode() < 0x80) out += u'L';
-    else if (c.isLetter() && c.script() == QChar::Script_Cyrillic) out += u'C';
-    else out += c;
+    if (c.isLetter() && c.unicode() < 0x80)
+      out += u'L';
+    else if (c.isLetter() && c.script() == QChar::Script_Cyrillic)
+      out += u'C';
+    else
+      out += c;
   }
   return out;
 }
@@ -103,7 +108,8 @@ class CatalogueTest : public QObject {
       QTest::addRow("%s %d", list, r) << QString::fromLatin1(list) << r << QString::fromUtf16(label)
                                       << QString::fromLatin1(scheme) << port << kind << QString::fromLatin1(path);
     };
-    row("tv", 1, u"1. Перший Національний", "http", -1, Kind::Generator, "re:^/player/tv_asx\\.php\\?h=[0-9a-fA-F]{32}&t=[0-9]{10}&c=1tv$");
+    row("tv", 1, u"1. Перший Національний", "http", -1, Kind::Generator,
+        "re:^/player/tv_asx\\.php\\?h=[0-9a-fA-F]{32}&t=[0-9]{10}&c=1tv$");
     row("tv", 2, u"2. Культура ТВ", "http", -1, Kind::Asx, "/Kultura-EU.asx");
     row("tv", 3, u"3. O-TV Music", "http", -1, Kind::Generator, "/asxgen/wmtencoder/otv");
     row("tv", 4, u"4. HTH", "http", -1, Kind::Asx, "/lists/ntn.asx");
@@ -171,7 +177,8 @@ class CatalogueTest : public QObject {
     row("radio", 39, u"39. Українське радіо 1 канал", "http", -1, Kind::Direct, "/NRCU1");
     row("radio", 40, u"40. Українське радіо 2 канал", "http", -1, Kind::Bitrate, "/NRCU2?WMContentBitrate=20000");
     row("radio", 41, u"41. Українське радіо 3 канал", "http", -1, Kind::Bitrate, "/NRCU3?WMContentBitrate=20000");
-    row("radio", 42, u"42. Молоде Радіо", "http", -1, Kind::Generator, "/playlist/radio.m3u?station=radiomolode&stream=128");
+    row("radio", 42, u"42. Молоде Радіо", "http", -1, Kind::Generator,
+        "/playlist/radio.m3u?station=radiomolode&stream=128");
     row("radio", 43, u"43. Radio One", "http", 8000, Kind::Direct, "<stream>");
     row("radio", 44, u"44. RMX Radio", "http", 8000, Kind::Direct, "<stream>");
     row("radio", 45, u"45. Відкрите радіо", "http", 9004, Kind::Direct, "<root>");
@@ -225,8 +232,10 @@ class CatalogueTest : public QObject {
     QCOMPARE(url.toString(QUrl::FullyEncoded), listNamed(list).at(std::size_t(row)).target);
     QCOMPARE(url.scheme(), scheme);
     QVERIFY2(url.host().endsWith(QStringLiteral(".example")), qPrintable(url.host()));
-    if (port == kAnyPort) QVERIFY(url.port() > 0);
-    else QCOMPARE(url.port(), port);
+    if (port == kAnyPort)
+      QVERIFY(url.port() > 0);
+    else
+      QCOMPARE(url.port(), port);
     QCOMPARE(kindOf(url), kind);
     const QString actual = pathAndQuery(url);
     if (path == QLatin1String("<root>")) {
@@ -270,7 +279,8 @@ class CatalogueTest : public QObject {
 
   // Outside the labels above, no word mixes Latin and Cyrillic letters.
   void noOtherMixedWords() {
-    const QSet<QString> known{"tv 5", "radio 53", "cameras 2", "cameras 4", "cameras 5", "cameras 6"};
+    const QSet<QString> known{QStringLiteral("tv 5"),      QStringLiteral("radio 53"),  QStringLiteral("cameras 2"),
+                              QStringLiteral("cameras 4"), QStringLiteral("cameras 5"), QStringLiteral("cameras 6")};
     for (const char* list : {"tv", "radio", "cameras", "elite", "reserve"}) {
       const ChannelList& rows = listNamed(QLatin1String(list));
       for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -350,7 +360,8 @@ class CatalogueTest : public QObject {
   void servers() {
     QSet<QString> hosts;
     for (const char* list : {"tv", "radio", "cameras"})
-      for (std::size_t r = 1; r < listNamed(QLatin1String(list)).size(); ++r) hosts.insert(locator(QLatin1String(list), int(r)).host());
+      for (std::size_t r = 1; r < listNamed(QLatin1String(list)).size(); ++r)
+        hosts.insert(locator(QLatin1String(list), int(r)).host());
     QCOMPARE(hosts.size(), 63);
   }
 
@@ -375,8 +386,10 @@ class CatalogueTest : public QObject {
   // The groups above are seven different servers.
   void serverGroupsDiffer() {
     QSet<QString> hosts;
-    for (const Place& p : {Place("tv", 6), Place("tv", 1), Place("radio", 45), Place("radio", 18), Place("cameras", 1),
-                           Place("cameras", 7), Place("cameras", 9)})
+    for (const Place& p :
+         {Place(QStringLiteral("tv"), 6), Place(QStringLiteral("tv"), 1), Place(QStringLiteral("radio"), 45),
+          Place(QStringLiteral("radio"), 18), Place(QStringLiteral("cameras"), 1), Place(QStringLiteral("cameras"), 7),
+          Place(QStringLiteral("cameras"), 9)})
       hosts.insert(locator(p.first, p.second).host());
     QCOMPARE(hosts.size(), 7);
   }
@@ -393,24 +406,25 @@ class CatalogueTest : public QObject {
     for (const auto& [url, rows] : rowsByLocator)
       if (rows.size() > 1) shared.append(rows.join(u'='));
     shared.sort();
-    QCOMPARE(shared, QStringList({"radio 40=radio 53", "radio 46=radio 59", "radio 7=radio 58"}));
+    QCOMPARE(shared, QStringList({QStringLiteral("radio 40=radio 53"), QStringLiteral("radio 46=radio 59"),
+                                  QStringLiteral("radio 7=radio 58")}));
   }
 
   // Rows that are one stream, or one server, in another form.
   void relatedRows() {
-    const QUrl open1 = locator("radio", 45), open2 = locator("radio", 63);
+    const QUrl open1 = locator(QStringLiteral("radio"), 45), open2 = locator(QStringLiteral("radio"), 63);
     QCOMPARE(open1.host(), open2.host());
     QCOMPARE(open1.port(), 9004);
     QCOMPARE(open2.port(), 9000);
 
-    QUrl tonis = locator("tv", 10);
+    QUrl tonis = locator(QStringLiteral("tv"), 10);
     tonis.setQuery(QString());
-    QCOMPARE(locator("tv", 24), tonis);
-    QVERIFY(locator("tv", 10).hasQuery());
+    QCOMPARE(locator(QStringLiteral("tv"), 24), tonis);
+    QVERIFY(locator(QStringLiteral("tv"), 10).hasQuery());
 
-    QUrl el = locator("radio", 18);
+    QUrl el = locator(QStringLiteral("radio"), 18);
     el.setScheme(QStringLiteral("mms"));
-    QCOMPARE(locator("radio", 67), el);
+    QCOMPARE(locator(QStringLiteral("radio"), 67), el);
 
     QCOMPARE(builtInCatalogue().radio[69].target, builtInCatalogue().radio[36].target + QStringLiteral(".m3u"));
   }

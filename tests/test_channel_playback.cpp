@@ -32,14 +32,14 @@ class ChannelPlaybackTest : public QObject {
   void choosingARowPlaysIt() {
     StreamServer server;
     Catalogue catalogue;
-    catalogue.tv = {{}, {"1. Смуги", server.url("/bars.asf")}};
-    catalogue.radio = {{}, {"1. Тон", server.url("/tone.mp3")}};
+    catalogue.tv = {{}, {QStringLiteral("1. Смуги"), server.url(QStringLiteral("/bars.asf"))}};
+    catalogue.radio = {{}, {QStringLiteral("1. Тон"), server.url(QStringLiteral("/tone.mp3"))}};
     catalogue.cameras = {{}};
     catalogue.elite = {{}};
     catalogue.reserve = {{}};
     QTemporaryDir audio;
-    const QString wav = audio.filePath("out.wav");
-    qputenv("KVELORA_VLC_ARGS", ("--aout=afile --audiofile-file=" + wav).toUtf8());
+    const QString wav = audio.filePath(QStringLiteral("out.wav"));
+    qputenv("KVELORA_VLC_ARGS", (QStringLiteral("--aout=afile --audiofile-file=") + wav).toUtf8());
 
     Harness::Options options;
     options.realPlayer = true;
@@ -52,12 +52,12 @@ class ChannelPlaybackTest : public QObject {
     chooseRow(Form1->sComboBox3, 1);
     QTRY_VERIFY_WITH_TIMEOUT(Form1->WMP->status().startsWith(QStringLiteral("Відтворення")), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(litShare(Form1->WMP->grab().toImage()) > 0.2, 10000);
-    QCOMPARE(Form1->WMP->URL(), server.url("/bars.asf"));
+    QCOMPARE(Form1->WMP->URL(), server.url(QStringLiteral("/bars.asf")));
 
     // Then radio: it replaces the TV stream at once, and the TV list keeps its row.
     chooseRow(Form1->sComboBox2, 1);
-    QCOMPARE(Form1->WMP->URL(), server.url("/tone.mp3"));
-    QTRY_VERIFY_WITH_TIMEOUT(server.requests().contains("/tone.mp3"), 10000);
+    QCOMPARE(Form1->WMP->URL(), server.url(QStringLiteral("/tone.mp3")));
+    QTRY_VERIFY_WITH_TIMEOUT(server.requests().contains(QStringLiteral("/tone.mp3")), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(Form1->WMP->status().startsWith(QStringLiteral("Відтворення")), 15000);
     QTest::qWait(2000);
     QCOMPARE(Form1->sComboBox3->currentIndex(), 1);

@@ -10,7 +10,8 @@ class CodecTest : public QObject {
   void encodes_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("ascii") << QStringLiteral("http://a.example:8000/x?y=1") << QByteArray("http://a.example:8000/x?y=1");
+    QTest::newRow("ascii") << QStringLiteral("http://a.example:8000/x?y=1")
+                           << QByteArray("http://a.example:8000/x?y=1");
     QTest::newRow("skin key") << QStringLiteral("Скін:") << QByteArray("\xD1\xEA\xB3\xED\x3A");
     QTest::newRow("capital I and Ve") << QStringLiteral("ІВ1") << QByteArray("\xB2\xC2\x31");
     QTest::newRow("ukrainian letters") << QStringLiteral("ЄєЇїҐґ") << QByteArray("\xAA\xBA\xAF\xBF\xA5\xB4");

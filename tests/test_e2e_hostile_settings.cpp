@@ -57,8 +57,9 @@ QString kindAt(const QString& path) {
 
 // A settings.ini of a first run with every default.
 QByteArray firstRunSettings() {
-  return cp1251::encode(QStringLiteral("[Налаштування скіну]\r\nСкін:=Стандартний (internal)\r\n[Налаштування]\r\n"
-                                       "Згортання в трей:=0\r\nПрилягання до екрану:=0\r\n[Інше]\r\nКанал при запуску:=\r\n"));
+  return cp1251::encode(
+      QStringLiteral("[Налаштування скіну]\r\nСкін:=Стандартний (internal)\r\n[Налаштування]\r\n"
+                     "Згортання в трей:=0\r\nПрилягання до екрану:=0\r\n[Інше]\r\nКанал при запуску:=\r\n"));
 }
 
 // sett2.ini after closing the settings window with its boxes unchecked.
@@ -72,9 +73,9 @@ QByteArray garbage() {
 }
 
 void pressOn(const QString& window, const QString& keys) {
-  xdotool({"windowactivate", "--sync", window});
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
   QTest::qWait(300);
-  xdotool({"key", "--clearmodifiers", keys});
+  xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
 // The texts of the error boxes the program showed, as it logged them.
@@ -112,23 +113,24 @@ class HostileSettingsEndToEnd : public QObject {
 
   // Prepares `name` in the program's folder as the case asks; `target` is the link's target.
   static void prepare(const QString& kind, const QString& path, const QString& target) {
-    if (kind == "fifo") QVERIFY(::mkfifo(local(path).constData(), 0666) == 0);
-    if (kind == "link to a device node") {
+    if (kind == QStringLiteral("fifo")) QVERIFY(::mkfifo(local(path).constData(), 0666) == 0);
+    if (kind == QStringLiteral("link to a device node")) {
       // The same device as the system's /dev/zero, made in the test's own folder.
       QVERIFY(::mknod(local(target).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0);
     }
-    if (kind == "link to a file") putFile(target, "; mine\r\n[mine]\r\nx=1\r\n");
-    if (kind.startsWith("link") || kind == "dangling link") QVERIFY(QFile::link(target, path));
-    if (kind == "unreadable") {
+    if (kind == QStringLiteral("link to a file")) putFile(target, "; mine\r\n[mine]\r\nx=1\r\n");
+    if (kind.startsWith(QStringLiteral("link")) || kind == QStringLiteral("dangling link"))
+      QVERIFY(QFile::link(target, path));
+    if (kind == QStringLiteral("unreadable")) {
       putFile(path, "[mine]\r\nx=1\r\n");
       QVERIFY(::chmod(local(path).constData(), 0222) == 0);  // others may write, not read
     }
-    if (kind == "directory") QVERIFY(QDir().mkpath(path));
-    if (kind == "200 MB") {
+    if (kind == QStringLiteral("directory")) QVERIFY(QDir().mkpath(path));
+    if (kind == QStringLiteral("200 MB")) {
       putFile(path, "[mine]\r\nx=1\r\n");
       QVERIFY(::truncate(local(path).constData(), qint64(200) << 20) == 0);
     }
-    if (kind == "binary garbage") putFile(path, garbage());
+    if (kind == QStringLiteral("binary garbage")) putFile(path, garbage());
   }
 
   static void addCases() {
@@ -146,23 +148,26 @@ class HostileSettingsEndToEnd : public QObject {
 
   // What the file (and a link's target) must hold after the run.
   static void checkAfter(const QString& kind, const QString& path, const QString& target, const QByteArray& saved) {
-    if (kind == "fifo") QCOMPARE(kindAt(path), QStringLiteral("fifo"));
-    if (kind.startsWith("link") || kind == "dangling link") QCOMPARE(kindAt(path), QStringLiteral("link"));
-    if (kind == "link to a device node") QCOMPARE(kindAt(target), QStringLiteral("char device"));
-    if (kind == "dangling link") QCOMPARE(fileBytes(target), saved);
-    if (kind == "link to a file") QCOMPARE(fileBytes(target), "; mine\r\n[mine]\r\nx=1\r\n" + saved);
-    if (kind == "unreadable") QCOMPARE(fileBytes(path), QByteArray("[mine]\r\nx=1\r\n"));
-    if (kind == "directory") QCOMPARE(kindAt(path), QStringLiteral("directory"));
-    if (kind == "200 MB") {
+    if (kind == QStringLiteral("fifo")) QCOMPARE(kindAt(path), QStringLiteral("fifo"));
+    if (kind.startsWith(QStringLiteral("link")) || kind == QStringLiteral("dangling link"))
+      QCOMPARE(kindAt(path), QStringLiteral("link"));
+    if (kind == QStringLiteral("link to a device node")) QCOMPARE(kindAt(target), QStringLiteral("char device"));
+    if (kind == QStringLiteral("dangling link")) QCOMPARE(fileBytes(target), saved);
+    if (kind == QStringLiteral("link to a file"))
+      QCOMPARE(fileBytes(target), QByteArray("; mine\r\n[mine]\r\nx=1\r\n") + saved);
+    if (kind == QStringLiteral("unreadable")) QCOMPARE(fileBytes(path), QByteArray("[mine]\r\nx=1\r\n"));
+    if (kind == QStringLiteral("directory")) QCOMPARE(kindAt(path), QStringLiteral("directory"));
+    if (kind == QStringLiteral("200 MB")) {
       QCOMPARE(QFileInfo(path).size(), qint64(200) << 20);
       QVERIFY(fileBytes(path).startsWith("[mine]\r\nx=1\r\n"));
     }
-    if (kind == "binary garbage") QCOMPARE(fileBytes(path), garbage() + saved);
+    if (kind == QStringLiteral("binary garbage")) QCOMPARE(fileBytes(path), garbage() + saved);
   }
 
   static void startProgram(ProgramRun& program, const QString& kind) {
-    program.environment().insert("QT_LOGGING_RULES", "kvelora.lifecycle.info=true;kvelora.stall.info=true");
-    if (kind == "unreadable") program.runAs("nobody", "nogroup");
+    program.environment().insert(QStringLiteral("QT_LOGGING_RULES"),
+                                 QStringLiteral("kvelora.lifecycle.info=true;kvelora.stall.info=true"));
+    if (kind == QStringLiteral("unreadable")) program.runAs(QStringLiteral("nobody"), QStringLiteral("nogroup"));
   }
 
   // The error box: a window titled "Kvelora", unlike the tray icon's also larger than an icon.
@@ -170,7 +175,8 @@ class HostileSettingsEndToEnd : public QObject {
     for (QDeadlineTimer deadline(ms); !deadline.hasExpired(); QThread::msleep(100)) {
       for (const xdesktop::Window window : xdesktop::visibleWindowsOf(pid)) {
         const QString id = QString::number(window);
-        if (xdotool({"getwindowname", id}) == QStringLiteral("Kvelora") && xdesktop::geometry(window).width() > 64) {
+        if (xdotool({QStringLiteral("getwindowname"), id}) == QStringLiteral("Kvelora") &&
+            xdesktop::geometry(window).width() > 64) {
           return id;
         }
       }
@@ -182,19 +188,20 @@ class HostileSettingsEndToEnd : public QObject {
   static bool answerErrorBox(ProgramRun& program, int waitMs) {
     const QString box = waitForErrorBox(program.processId(), waitMs);
     if (box.isEmpty()) return false;
-    pressOn(box, "Return");
+    pressOn(box, QStringLiteral("Return"));
     return true;
   }
 
   // Opens the settings window with the main window's settings button, as a user does.
   static QString openSettingsWindow(ProgramRun& program, const QString& mainWindow) {
-    xdotool({"windowactivate", "--sync", mainWindow});
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), mainWindow});
     QTest::qWait(300);
     // The settings button, at (293, 332) in the 375 pixels high client area, which ends
     // 3 pixels (the frame) above the window's bottom edge.
     const QRect outer = xdesktop::geometry(mainWindow.toULong());
     const int y = outer.height() - 3 - 375 + 332;
-    xdotool({"mousemove", "--window", mainWindow, "296", QString::number(y), "click", "1"});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow, QStringLiteral("296"),
+             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
     return program.waitForWindow(QStringLiteral("^Налаштування$"), 10000);
   }
 
@@ -226,8 +233,8 @@ class HostileSettingsEndToEnd : public QObject {
     QFETCH(QString, kind);
     QFETCH(bool, refused);
     ProgramRun program;
-    const QString path = program.folder() + "settings.ini";
-    const QString target = program.folder() + "target.ini";
+    const QString path = program.folder() + QStringLiteral("settings.ini");
+    const QString target = program.folder() + QStringLiteral("target.ini");
     prepare(kind, path, target);
     startProgram(program, kind);
     const qint64 launched = QDateTime::currentMSecsSinceEpoch();
@@ -235,12 +242,13 @@ class HostileSettingsEndToEnd : public QObject {
     const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
-    pressOn(window, "alt+F4");
+    pressOn(window, QStringLiteral("alt+F4"));
     QCOMPARE(answerErrorBox(program, refused ? 20000 : 3000), refused);
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    report("settings.ini", kind, launched, program, refused ? QStringList{"Unable to write to " + path + "."} : QStringList());
+    report("settings.ini", kind, launched, program,
+           refused ? QStringList{QStringLiteral("Unable to write to ") + path + QStringLiteral(".")} : QStringList());
     checkAfter(kind, path, target, firstRunSettings());
   }
 
@@ -252,8 +260,8 @@ class HostileSettingsEndToEnd : public QObject {
     QFETCH(QString, kind);
     QFETCH(bool, refused);
     ProgramRun program;
-    const QString path = program.folder() + "sett2.ini";
-    const QString target = program.folder() + "target.ini";
+    const QString path = program.folder() + QStringLiteral("sett2.ini");
+    const QString target = program.folder() + QStringLiteral("target.ini");
     prepare(kind, path, target);
     startProgram(program, kind);
     const qint64 launched = QDateTime::currentMSecsSinceEpoch();
@@ -263,17 +271,18 @@ class HostileSettingsEndToEnd : public QObject {
     QTest::qWait(500);
     const QString settings = openSettingsWindow(program, window);
     QVERIFY2(!settings.isEmpty(), "the settings window did not appear");
-    pressOn(settings, "alt+F4");
+    pressOn(settings, QStringLiteral("alt+F4"));
     QCOMPARE(answerErrorBox(program, refused ? 20000 : 3000), refused);
     QTest::qWait(1000);
     const bool stillOpen = !program.waitForWindow(QStringLiteral("^Налаштування$"), 500).isEmpty();
     QCOMPARE(stillOpen, refused);  // a refused write keeps the window open
     if (!stillOpen) QVERIFY(!openSettingsWindow(program, window).isEmpty());
-    pressOn(window, "alt+F4");
+    pressOn(window, QStringLiteral("alt+F4"));
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    report("sett2.ini", kind, launched, program, refused ? QStringList{"Unable to write to " + path + "."} : QStringList());
+    report("sett2.ini", kind, launched, program,
+           refused ? QStringList{QStringLiteral("Unable to write to ") + path + QStringLiteral(".")} : QStringList());
     checkAfter(kind, path, target, uncheckedMarks());
   }
 
@@ -281,18 +290,18 @@ class HostileSettingsEndToEnd : public QObject {
   // tray icon is still there: it answers nothing, and the program ends once the box is.
   void theTrayAnswersNothingWhileTheExitErrorBoxIsOpen() {
     ProgramRun program;
-    QVERIFY(QDir().mkpath(program.folder() + "settings.ini"));
+    QVERIFY(QDir().mkpath(program.folder() + QStringLiteral("settings.ini")));
     program.start();
     const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
-    pressOn(window, "alt+F4");
+    pressOn(window, QStringLiteral("alt+F4"));
     const QString box = waitForErrorBox(program.processId(), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");
     const QRect icon = xdesktop::trayIcon(QStringLiteral("kvelora"));
     QVERIFY2(icon.isValid(), "the tray icon is gone too early");
     const auto shown = [&] { return xdesktop::visibleWindowsOf(program.processId()).size(); };
-    const qsizetype before = shown();  // the box and the icon
+    const qsizetype before = shown();   // the box and the icon
     xdesktop::click(icon.center(), 3);  // the tray menu: "Про програму" would reach a window that is gone
     QTest::qWait(1000);
     QCOMPARE(shown(), before);
@@ -300,7 +309,7 @@ class HostileSettingsEndToEnd : public QObject {
     QTest::qWait(1000);
     QCOMPARE(shown(), before);
     QCOMPARE(program.exitCode(), 0);  // still running
-    pressOn(box, "Return");
+    pressOn(box, QStringLiteral("Return"));
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -313,11 +322,11 @@ class HostileSettingsEndToEnd : public QObject {
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
     QVERIFY(!openSettingsWindow(program, window).isEmpty());
-    pressOn(window, "alt+F4");
+    pressOn(window, QStringLiteral("alt+F4"));
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitCode(), 0);
-    QVERIFY(QFile::exists(program.folder() + "settings.ini"));
-    QVERIFY(!QFile::exists(program.folder() + "sett2.ini"));
+    QVERIFY(QFile::exists(program.folder() + QStringLiteral("settings.ini")));
+    QVERIFY(!QFile::exists(program.folder() + QStringLiteral("sett2.ini")));
   }
 };
 

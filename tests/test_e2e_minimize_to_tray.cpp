@@ -32,7 +32,7 @@ void minimise(const QString& route) {
   if (route == QLatin1String("program")) {
     Form1->showMinimized();
   } else {
-    run(QStringLiteral("xdotool"), {"windowminimize", QString::number(mainWindowId())});
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(mainWindowId())});
   }
 }
 
@@ -72,10 +72,14 @@ class MinimizeToTrayTest : public QObject {
     QTest::addColumn<bool>("option");
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("back");
-    QTest::newRow("on, window manager, double click") << true << "window manager" << "double click";
-    QTest::newRow("on, window manager, Показати") << true << "window manager" << "Показати";
-    QTest::newRow("off, window manager, Показати") << false << "window manager" << "Показати";
-    QTest::newRow("off, program, double click") << false << "program" << "double click";
+    QTest::newRow("on, window manager, double click") << true << "window manager"
+                                                      << "double click";
+    QTest::newRow("on, window manager, Показати") << true << "window manager"
+                                                  << "Показати";
+    QTest::newRow("off, window manager, Показати") << false << "window manager"
+                                                   << "Показати";
+    QTest::newRow("off, program, double click") << false << "program"
+                                                << "double click";
   }
   void minimiseAndBringBack() {
     QFETCH(bool, option);
@@ -112,7 +116,9 @@ class MinimizeToTrayTest : public QObject {
   void rightClickBringsTheProgramToTheFront() {
     // Another program's window is in front.
     QProcess other;
-    other.start(QStringLiteral("xmessage"), {"-name", "other", "-geometry", "+420+130", "another program"});
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-name"), QStringLiteral("other"), QStringLiteral("-geometry"),
+                 QStringLiteral("+420+130"), QStringLiteral("another program")});
     QVERIFY(other.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != mainWindowId() && activeWindow() != 0, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeWindow(), 5000);
@@ -122,7 +128,7 @@ class MinimizeToTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Form1->trayp->isVisible(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), mainWindowId(), 5000);
     QVERIFY(Form1->trayp->isVisible());
-    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->trayp->isVisible(), 5000);
     other.kill();
     other.waitForFinished();
@@ -142,7 +148,7 @@ class MinimizeToTrayTest : public QObject {
     QTest::qWait(300);
     QVERIFY(!Form1->isVisible());
     QVERIFY(!viewable(mainWindowId()));
-    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->trayp->isVisible(), 5000);
   }
 

@@ -24,11 +24,13 @@ QRect frameOf(const QString& window) {
 // client area; a first move to the middle of the screen tells which.
 QPoint moveFrameTo(const QString& window, QPoint place) {
   const QPoint middle(400, 300);
-  run("xdotool", {"windowmove", window, QString::number(middle.x()), QString::number(middle.y())});
+  run(QStringLiteral("xdotool"),
+      {QStringLiteral("windowmove"), window, QString::number(middle.x()), QString::number(middle.y())});
   QTest::qWait(500);
   const QPoint offset = frameOf(window).topLeft() - middle;
   const QPoint request = place - offset;
-  run("xdotool", {"windowmove", window, QString::number(request.x()), QString::number(request.y())});
+  run(QStringLiteral("xdotool"),
+      {QStringLiteral("windowmove"), window, QString::number(request.x()), QString::number(request.y())});
   QTest::qWait(800);
   return frameOf(window).topLeft();
 }
@@ -43,7 +45,7 @@ class ScreenSnapEndToEnd : public QObject {
   }
 
   void snapsNearEdges_data() {
-    QTest::addColumn<int>("snapBuffer");  // stored in settings.ini
+    QTest::addColumn<int>("snapBuffer");    // stored in settings.ini
     QTest::addColumn<bool>("aboutWindow");  // move the about window instead of the main one
     QTest::addColumn<QString>("edge");
     QTest::addColumn<int>("gap");  // distance of that frame edge from the screen's edge
@@ -65,31 +67,30 @@ class ScreenSnapEndToEnd : public QObject {
     QFETCH(bool, snaps);
 
     QTemporaryDir dir;
-    QVERIFY(QFile::copy(QStringLiteral(KVELORA_BINARY), dir.filePath("kvelora")));
+    QVERIFY(QFile::copy(QStringLiteral(KVELORA_BINARY), dir.filePath(QStringLiteral("kvelora"))));
     {
-      QFile file(dir.filePath("settings.ini"));
+      QFile file(dir.filePath(QStringLiteral("settings.ini")));
       QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(cp1251::encode(
-          QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer)));
+      file.write(cp1251::encode(QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer)));
     }
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    env.insert("KVELORA_SITE", "http://127.0.0.1:9");
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KVELORA_SITE"), QStringLiteral("http://127.0.0.1:9"));
     program.setProcessEnvironment(env);
-    program.start(dir.filePath("kvelora"));
+    program.start(dir.filePath(QStringLiteral("kvelora")));
     QVERIFY(program.waitForStarted());
     const auto stop = qScopeGuard([&] {
       program.kill();
       program.waitForFinished(5000);
     });
 
-    QString window = waitForWindow(program.processId(), "Kvelora 1.3", 30000);
+    QString window = waitForWindow(program.processId(), QStringLiteral("Kvelora 1.3"), 30000);
     QVERIFY(!window.isEmpty());
     QTest::qWait(500);
     if (aboutWindow) {
-      run("xdotool", {"windowactivate", "--sync", window});
-      run("xdotool", {"key", "F1"});
+      run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+      run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F1")});
       window = waitForWindow(program.processId(), QStringLiteral("Про програму"), 10000);
       QVERIFY(!window.isEmpty());
       QTest::qWait(500);
@@ -99,13 +100,13 @@ class ScreenSnapEndToEnd : public QObject {
     const QRect frame = frameOf(window);
     QPoint place(400, 300);
     QPoint flush = place;
-    if (edge == "left") {
+    if (edge == QStringLiteral("left")) {
       place.setX(screen.left() + gap);
       flush.setX(screen.left());
-    } else if (edge == "right") {
+    } else if (edge == QStringLiteral("right")) {
       place.setX(screen.right() + 1 - gap - frame.width());
       flush.setX(screen.right() + 1 - frame.width());
-    } else if (edge == "top") {
+    } else if (edge == QStringLiteral("top")) {
       place.setY(screen.top() + gap);
       flush.setY(screen.top());
     } else {

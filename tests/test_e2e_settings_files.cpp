@@ -36,17 +36,17 @@ QByteArray fileBytes(const QString& path) {
 }
 
 void pressOn(const QString& window, const QString& keys) {
-  xdotool({"windowactivate", "--sync", window});
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
   QTest::qWait(300);
-  xdotool({"key", "--clearmodifiers", keys});
+  xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
 // The program copied into a folder of its own and run from there.
 class Program {
  public:
   explicit Program(const QString& folder) : folder_(folder) {
-    QFile::remove(folder + "/kvelora");
-    QVERIFY(QFile::copy(QStringLiteral(KVELORA_BINARY), folder + "/kvelora"));
+    QFile::remove(folder + QStringLiteral("/kvelora"));
+    QVERIFY(QFile::copy(QStringLiteral(KVELORA_BINARY), folder + QStringLiteral("/kvelora")));
   }
   ~Program() {
     if (process_.state() != QProcess::NotRunning) {
@@ -56,17 +56,20 @@ class Program {
   }
   void start(bool otherUser = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    env.insert("KVELORA_SITE", "http://127.0.0.1:9");  // nothing answers; no page is fetched
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KVELORA_SITE"),
+               QStringLiteral("http://127.0.0.1:9"));  // nothing answers; no page is fetched
     if (otherUser) {
       QVERIFY(home_.isValid());
       QVERIFY(::chown(QFile::encodeName(home_.path()).constData(), 54321, 54321) == 0);
-      env.insert("HOME", home_.path());
-      env.insert("XDG_RUNTIME_DIR", home_.path());
-      process_.setProgram("setpriv");
-      process_.setArguments({"--reuid", kOtherUser, "--regid", kOtherUser, "--clear-groups", folder_ + "/kvelora"});
+      env.insert(QStringLiteral("HOME"), home_.path());
+      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+      process_.setProgram(QStringLiteral("setpriv"));
+      process_.setArguments({QStringLiteral("--reuid"), QLatin1String(kOtherUser), QStringLiteral("--regid"),
+                             QLatin1String(kOtherUser), QStringLiteral("--clear-groups"),
+                             folder_ + QStringLiteral("/kvelora")});
     } else {
-      process_.setProgram(folder_ + "/kvelora");
+      process_.setProgram(folder_ + QStringLiteral("/kvelora"));
     }
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(QDir::tempPath());  // the current directory plays no part
@@ -78,7 +81,7 @@ class Program {
     const QString window = waitForWindow(process_.processId(), QStringLiteral("Kvelora 1.3"), 30000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
-    pressOn(window, "alt+F4");
+    pressOn(window, QStringLiteral("alt+F4"));
   }
   qint64 pid() const { return process_.processId(); }
   bool waitForEnd(int ms) { return process_.waitForFinished(ms); }
@@ -106,8 +109,8 @@ class SettingsFilesEndToEnd : public QObject {
     program.closeMainWindow();
     QVERIFY(program.waitForEnd(30000));
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(fileBytes(dir.filePath("settings.ini")), expectedFirstRun());
-    QVERIFY(!QFile::exists(dir.filePath("sett2.ini")));  // not written at exit
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("settings.ini"))), expectedFirstRun());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sett2.ini"))));  // not written at exit
   }
 
   // Another user cannot make a temporary file in root's folder, but the file itself is
@@ -116,7 +119,7 @@ class SettingsFilesEndToEnd : public QObject {
     QTemporaryDir dir;
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     Program program(dir.path());
-    const QString path = dir.filePath("settings.ini");
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
     {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -141,9 +144,9 @@ class SettingsFilesEndToEnd : public QObject {
     QTemporaryDir dir;
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     Program program(dir.path());
-    const QString path = dir.filePath("settings.ini");
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
     const QByteArray before = "[mine]\r\nx=1\r\n";
-    if (kind == "directory") {
+    if (kind == QStringLiteral("directory")) {
       QVERIFY(QDir().mkpath(path));
     } else {
       QFile file(path);
@@ -151,7 +154,7 @@ class SettingsFilesEndToEnd : public QObject {
       file.write(before);
     }
     const QByteArray folder = QFile::encodeName(dir.path());
-    if (kind == "read-only") {
+    if (kind == QStringLiteral("read-only")) {
       if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
         QSKIP("bind mounts are not permitted here");
       }
@@ -161,23 +164,24 @@ class SettingsFilesEndToEnd : public QObject {
       }
     }
     const auto unmount = qScopeGuard([&] {
-      if (kind == "read-only") ::umount2(folder.constData(), MNT_DETACH);
+      if (kind == QStringLiteral("read-only")) ::umount2(folder.constData(), MNT_DETACH);
     });
 
-    program.start(kind == "other user");
+    program.start(kind == QStringLiteral("other user"));
     program.closeMainWindow();
     // The error box comes up during the shutdown; once it is answered the program ends.
     const QString box = waitForWindow(program.pid(), QStringLiteral("^Kvelora$"), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");
-    pressOn(box, "Return");
+    pressOn(box, QStringLiteral("Return"));
     QVERIFY(program.waitForEnd(30000));
     QCOMPARE(program.exitCode(), 0);
-    if (kind == "directory") {
+    if (kind == QStringLiteral("directory")) {
       QVERIFY(QFileInfo(path).isDir());
     } else {
       QCOMPARE(fileBytes(path), before);
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), kind == "directory" ? 1 : 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             kind == QStringLiteral("directory") ? 1 : 2);
   }
 };
 

@@ -33,10 +33,10 @@ class ShellEndToEndTest : public QObject {
     const int menuBar = outer.height() - kTitle - 375 - kBorder;
     QVERIFY2(menuBar > 0 && menuBar < 30, qPrintable(QString::number(outer.height())));
 
-    xdesktop::xdotool({"windowactivate", "--sync", window});
+    xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     // Through the X server, not sent to the window: a key sent to a window that goes
     // away before its release would stay pressed and repeat into the next test.
-    xdesktop::xdotool({"key", "alt+F4"});
+    xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
     QVERIFY(program.waitForExit());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -48,9 +48,12 @@ class ShellEndToEndTest : public QObject {
         steps << QString::fromUtf8(line.mid(19));
       }
     }
-    QCOMPARE(steps, (QStringList{"FormCreate", "Form1 created", "Form2 created", "Form3 created", "Form4 created",
-                                 "Form5 created", "Form5 destroyed", "Form4 destroyed", "Form3 destroyed",
-                                 "Form2 destroyed", "FormDestroy", "Form1 destroyed"}));
+    QCOMPARE(steps, (QStringList{QStringLiteral("FormCreate"), QStringLiteral("Form1 created"),
+                                 QStringLiteral("Form2 created"), QStringLiteral("Form3 created"),
+                                 QStringLiteral("Form4 created"), QStringLiteral("Form5 created"),
+                                 QStringLiteral("Form5 destroyed"), QStringLiteral("Form4 destroyed"),
+                                 QStringLiteral("Form3 destroyed"), QStringLiteral("Form2 destroyed"),
+                                 QStringLiteral("FormDestroy"), QStringLiteral("Form1 destroyed")}));
   }
 };
 

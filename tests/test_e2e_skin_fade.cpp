@@ -143,7 +143,8 @@ class SkinFadeEndToEnd : public QObject {
   void streamPlaysOnAcrossSkinChanges() {
     StreamServer server;
     QTemporaryDir audio;
-    qputenv("KVELORA_VLC_ARGS", ("--aout=afile --audiofile-file=" + audio.filePath("out.wav")).toUtf8());
+    qputenv("KVELORA_VLC_ARGS",
+            (QStringLiteral("--aout=afile --audiofile-file=") + audio.filePath(QStringLiteral("out.wav"))).toUtf8());
     const auto restore = qScopeGuard([] { qunsetenv("KVELORA_VLC_ARGS"); });
     Harness::Options options;
     options.realPlayer = true;
@@ -154,7 +155,7 @@ class SkinFadeEndToEnd : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     auto* player = qobject_cast<VlcPlayer*>(Form1->WMP);
     QVERIFY(player && player->isAvailable());
-    player->setURL(server.url("/bars.asf"));
+    player->setURL(server.url(QStringLiteral("/bars.asf")));
     QTRY_VERIFY_WITH_TIMEOUT(!player->picture().isEmpty(), 15000);
     const QString playing = player->status();
 

@@ -29,7 +29,7 @@ QImage shotOf(const QRect& area) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("shot.png"));
   xdesktop::run(QStringLiteral("import"),
-                {"-window", "root", "-crop",
+                {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
                  QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()), file});
   return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
@@ -106,10 +106,10 @@ class Program {
         {}, {}, {8 + 273 + 12, 304 + 16 + 12}, {}, {336 + 84, 136 + 12}, {8 + 240, 304 + 54}};
     static const char* titles[] = {"", "", "Налаштування", "Про програму", "Елітні телеканали", "Допомога проекту"};
     // The main window comes to the front first: the other windows may cover the place to click.
-    xdesktop::xdotool({"windowactivate", "--sync", main});
+    xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
     QTest::qWait(200);
     if (form == 3) {
-      xdesktop::xdotool({"key", "F1"});
+      xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("F1")});
     } else {
       clickClient(places[form]);
     }
@@ -133,15 +133,16 @@ class Program {
   // menu was still opening is made good by choosing again.
   bool chooseSkin(int index) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      xdesktop::xdotool({"key", "Escape"});
-      xdesktop::xdotool({"windowactivate", "--sync", main});
+      xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+      xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
       QTest::qWait(300);
       if (openMenu().isEmpty()) continue;
-      QStringList keys = {"Down", "Down", "Down", "Right"};
-      for (int i = 0; i < index; ++i) keys << "Down";
-      keys << "Return";
+      QStringList keys = {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                          QStringLiteral("Right")};
+      for (int i = 0; i < index; ++i) keys << QStringLiteral("Down");
+      keys << QStringLiteral("Return");
       for (const QString& key : keys) {
-        xdesktop::xdotool({"key", key});
+        xdesktop::xdotool({QStringLiteral("key"), key});
         QTest::qWait(key == u"Right" ? 500 : 150);  // the submenu must be open before its keys
       }
       QTest::qWait(600);  // the fade's end
@@ -159,8 +160,8 @@ class Program {
   }
   // Alt+F4 on the main window: the window manager asks it to close, which ends the program.
   bool closeWithAltF4() {
-    xdesktop::xdotool({"windowactivate", "--sync", main});
-    xdesktop::xdotool({"key", "alt+F4"});
+    xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+    xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
     return run.waitForExit(20000);
   }
 
@@ -215,7 +216,7 @@ class SkinsEndToEnd : public QObject {
       const QString name = QStringLiteral("Form%1 in %2").arg(shown.form).arg(skin);
       QVERIFY2(xdesktop::frameExtents(id).isNull(),
                qPrintable(name + QStringLiteral(": the window manager framed it")));
-      xdesktop::xdotool({"windowactivate", "--sync", shown.window});
+      xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), shown.window});
       QTest::qWait(300);
       const QRect outer = xdesktop::geometry(id);
       // The client keeps its design size inside our frame; the main window's menu bar sits above it.
@@ -248,7 +249,7 @@ class SkinsEndToEnd : public QObject {
     }
     // The windows the skin gives its background colour show it in their bare places.
     const QRect client = program.mainClient();
-    xdesktop::xdotool({"windowactivate", "--sync", program.main});
+    xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), program.main});
     QTest::qWait(300);
     const QColor bare = shotOf(QRect(client.topLeft() + QPoint(318, 200), QSize(1, 1))).pixelColor(0, 0);
     QVERIFY2(skins::contrast(bare, look.window) < 1.15, qPrintable(bare.name()));
@@ -311,7 +312,7 @@ class SkinsEndToEnd : public QObject {
     QCOMPARE(menuShot.pixelColor(menuShot.width() - 4, menuShot.height() - 3), dark.menuBack);
     QVERIFY(skins::contrast(menuShot.pixelColor(4, menuShot.height() - 3), dark.iconColumn) < 1.1);
     QVERIFY(textContrast(menuShot) >= 4.5);
-    xdesktop::xdotool({"key", "Escape"});
+    xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(program.closeWithAltF4());
     QCOMPARE(program.storedSkin(), QStringLiteral("Dark (internal)"));
   }
@@ -322,8 +323,8 @@ class SkinsEndToEnd : public QObject {
     QVERIFY(QDir(program.run.folder()).mkdir(QStringLiteral("settings.ini")));
     QVERIFY(program.start(QByteArray()));
     QVERIFY(program.chooseSkin(3));  // Dark
-    xdesktop::xdotool({"windowactivate", "--sync", program.main});
-    xdesktop::xdotool({"key", "alt+F4"});
+    xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), program.main});
+    xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
     const QString box = program.run.waitForWindow(QStringLiteral("^Kvelora$"), 10000);
     QVERIFY(!box.isEmpty());
     QTest::qWait(500);
@@ -331,7 +332,7 @@ class SkinsEndToEnd : public QObject {
     saveShot(shot, QStringLiteral("error-box-Dark"));
     QVERIFY(meanLuminance(shot) < 0.35);
     QVERIFY(textContrast(shot) >= 4.5);
-    xdesktop::xdotool({"key", "--window", box, "Return"});
+    xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
     QVERIFY(program.run.waitForExit(20000));
   }
 
@@ -341,13 +342,17 @@ class SkinsEndToEnd : public QObject {
     QVERIFY(program.start(QByteArray()));
     const Window main = program.main.toULong();
     QVERIFY(xdesktop::onTaskbar(main));
-    QVERIFY(xdesktop::run(QStringLiteral("xprop"), {"-id", program.main, "_NET_WM_NAME"}).contains(u"Kvelora 1.3"));
-    QVERIFY(xdesktop::run(QStringLiteral("xprop"), {"-id", program.main, "_NET_WM_ICON"}).contains(u"Icon"));
+    QVERIFY(
+        xdesktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), program.main, QStringLiteral("_NET_WM_NAME")})
+            .contains(u"Kvelora 1.3"));
+    QVERIFY(
+        xdesktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), program.main, QStringLiteral("_NET_WM_ICON")})
+            .contains(u"Icon"));
     const QRect outer = program.outer(program.main);
     const QPoint close(outer.right() - 5 - 18 + 10, 13), minimise = close - QPoint(23, 0);
     xdesktop::click(outer.topLeft() + QPoint(minimise.x() - outer.left(), minimise.y()), 1);
     QTRY_COMPARE_WITH_TIMEOUT(xdesktop::wmState(main), QStringLiteral("Iconic"), 5000);
-    xdesktop::xdotool({"windowactivate", "--sync", program.main});
+    xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), program.main});
     QTRY_COMPARE_WITH_TIMEOUT(xdesktop::wmState(main), QStringLiteral("Normal"), 5000);
 
     const QString settings = program.open(2);
@@ -378,7 +383,7 @@ class SkinsEndToEnd : public QObject {
     const QPoint grip = before.topLeft() + QPoint(before.width() / 3, kTitle / 2);
     const QPoint shift(-150, 90);
     xdesktop::moveMouse(grip);
-    xdesktop::xdotool({"mousedown", "1"});
+    xdesktop::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int step = 1; step <= 5; ++step) {
       xdesktop::moveMouse(grip + shift * step / 5);
       QTest::qWait(60);
@@ -392,7 +397,7 @@ class SkinsEndToEnd : public QObject {
     const bool outlineThere = others.contains(QRect(before.topLeft() + shift, before.size()));
     QCOMPARE(outlineThere, outline);
     QCOMPARE(program.outer(window).topLeft(), outline ? before.topLeft() : before.topLeft() + shift);
-    xdesktop::xdotool({"mouseup", "1"});
+    xdesktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     QTest::qWait(400);
     QCOMPARE(program.outer(window).topLeft(), before.topLeft() + shift);
   }
@@ -416,12 +421,12 @@ class SkinsEndToEnd : public QObject {
     const QPoint grip = before.topLeft() + QPoint(before.width() / 3, kTitle / 2);
     const QPoint shift(gap - before.left(), 0);
     xdesktop::moveMouse(grip);
-    xdesktop::xdotool({"mousedown", "1"});
+    xdesktop::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int step = 1; step <= 6; ++step) {
       xdesktop::moveMouse(grip + shift * step / 6);
       QTest::qWait(40);
     }
-    xdesktop::xdotool({"mouseup", "1"});
+    xdesktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     QTest::qWait(600);
     QCOMPARE(program.outer(program.main).left(), snaps ? 0 : gap);
   }

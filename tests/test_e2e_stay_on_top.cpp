@@ -26,18 +26,28 @@ QString nativeId() {
   return QString::number(Form1->windowHandle()->winId());
 }
 
-bool above() { return run("xprop", {"-id", nativeId(), "_NET_WM_STATE"}).contains("_NET_WM_STATE_ABOVE"); }
+bool above() {
+  return run(QStringLiteral("xprop"), {QStringLiteral("-id"), nativeId(), QStringLiteral("_NET_WM_STATE")})
+      .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
 
-QString opacityProperty() { return run("xprop", {"-id", nativeId(), "_NET_WM_WINDOW_OPACITY"}).section(u'=', 1).trimmed(); }
+QString opacityProperty() {
+  return run(QStringLiteral("xprop"), {QStringLiteral("-id"), nativeId(), QStringLiteral("_NET_WM_WINDOW_OPACITY")})
+      .section(u'=', 1)
+      .trimmed();
+}
 
 // The client area's place on the screen, as the X server has it.
 QPoint clientOnScreen() {
-  const QString info = run("xwininfo", {"-id", nativeId()});
-  return QPoint(QRegularExpression(R"(Absolute upper-left X:\s+(-?\d+))").match(info).captured(1).toInt(),
-                QRegularExpression(R"(Absolute upper-left Y:\s+(-?\d+))").match(info).captured(1).toInt());
+  const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), nativeId()});
+  return QPoint(
+      QRegularExpression(QStringLiteral(R"(Absolute upper-left X:\s+(-?\d+))")).match(info).captured(1).toInt(),
+      QRegularExpression(QStringLiteral(R"(Absolute upper-left Y:\s+(-?\d+))")).match(info).captured(1).toInt());
 }
 
-bool mapped() { return run("xwininfo", {"-id", nativeId()}).contains("IsViewable"); }
+bool mapped() {
+  return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), nativeId()}).contains(QStringLiteral("IsViewable"));
+}
 
 }  // namespace
 
@@ -85,7 +95,8 @@ class StayOnTopEndToEnd : public QObject {
   void streamPlaysOnAcrossTheRecreation() {
     StreamServer server;
     QTemporaryDir audio;
-    qputenv("KVELORA_VLC_ARGS", ("--aout=afile --audiofile-file=" + audio.filePath("out.wav")).toUtf8());
+    qputenv("KVELORA_VLC_ARGS",
+            (QStringLiteral("--aout=afile --audiofile-file=") + audio.filePath(QStringLiteral("out.wav"))).toUtf8());
     const auto restore = qScopeGuard([] { qunsetenv("KVELORA_VLC_ARGS"); });
     Harness::Options options;
     options.realPlayer = true;
@@ -97,7 +108,7 @@ class StayOnTopEndToEnd : public QObject {
     auto* player = qobject_cast<VlcPlayer*>(Form1->WMP);
     QVERIFY(player);
     QTRY_VERIFY_WITH_TIMEOUT(player->isAvailable(), 10000);
-    player->setURL(server.url("/bars.asf"));
+    player->setURL(server.url(QStringLiteral("/bars.asf")));
     QTRY_VERIFY_WITH_TIMEOUT(!player->picture().isEmpty(), 15000);
     const QString playing = player->status();
 

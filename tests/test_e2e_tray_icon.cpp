@@ -28,17 +28,18 @@ const QByteArray kMinimizeToTrayOn = "[" + kOptionsSection + "]\r\n" + kTrayKey 
 class Program {
  public:
   bool start(const QByteArray& settings = {}) {
-    if (!dir_.isValid() || !QFile::copy(QStringLiteral(KVELORA_BINARY), dir_.filePath("kvelora"))) return false;
+    if (!dir_.isValid() || !QFile::copy(QStringLiteral(KVELORA_BINARY), dir_.filePath(QStringLiteral("kvelora"))))
+      return false;
     if (!settings.isEmpty()) {
-      QFile file(dir_.filePath("settings.ini"));
+      QFile file(dir_.filePath(QStringLiteral("settings.ini")));
       if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) return false;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(dir_.path());
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(dir_.filePath("kvelora"), {});
+    process_.start(dir_.filePath(QStringLiteral("kvelora")), {});
     return process_.waitForStarted(10000);
   }
   ~Program() {
@@ -52,13 +53,15 @@ class Program {
 
   QProcess& process() { return process_; }
   QByteArray settings() const {
-    QFile file(dir_.filePath("settings.ini"));
+    QFile file(dir_.filePath(QStringLiteral("settings.ini")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   QRect icon() const { return trayIcon(QStringLiteral("kvelora")); }
   Window mainWindow() const {
-    const QString found = run(QStringLiteral("xdotool"),
-                              {"search", "--all", "--pid", QString::number(process_.processId()), "--name", "^\\.:: Kvelora"});
+    const QString found =
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
+             QString::number(process_.processId()), QStringLiteral("--name"), QStringLiteral("^\\.:: Kvelora")});
     return found.section(QLatin1Char('\n'), 0, 0).toULong();
   }
   // A shown window of the program other than the main window and the icon: the
@@ -66,7 +69,8 @@ class Program {
   Window popup(int minimumHeight, int maximumHeight) const {
     for (const Window window : visibleWindowsOf(process_.processId())) {
       const QRect rect = geometry(window);
-      if (window != mainWindow() && rect != icon() && rect.height() >= minimumHeight && rect.height() <= maximumHeight) {
+      if (window != mainWindow() && rect != icon() && rect.height() >= minimumHeight &&
+          rect.height() <= maximumHeight) {
         return window;
       }
     }
@@ -160,8 +164,7 @@ class TrayIconTest : public QObject {
     QVERIFY(program.process().waitForFinished(15000));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
-    QVERIFY2(program.settings().contains(kTrayKey + "=0\r\n"),
-             program.settings().constData());
+    QVERIFY2(program.settings().contains(kTrayKey + "=0\r\n"), program.settings().constData());
   }
 
   void minimisesToTheTrayAndComesBack() {
@@ -171,7 +174,7 @@ class TrayIconTest : public QObject {
     const Window main = program.mainWindow();
     QTRY_VERIFY_WITH_TIMEOUT(viewable(main) && onTaskbar(main), 10000);
 
-    run(QStringLiteral("xdotool"), {"windowminimize", QString::number(main)});
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(main)});
     QTRY_VERIFY_WITH_TIMEOUT(!viewable(main) && !onTaskbar(main), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(wmState(main), QStringLiteral("withdrawn"), 10000);
     QVERIFY(program.icon().isValid());
@@ -181,7 +184,7 @@ class TrayIconTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), main, 10000);
 
     // Once more into the tray, and "Вихід" from there ends the program as usual.
-    run(QStringLiteral("xdotool"), {"windowminimize", QString::number(main)});
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(main)});
     QTRY_COMPARE_WITH_TIMEOUT(wmState(main), QStringLiteral("withdrawn"), 10000);
     click(program.icon().center(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(program.menu() != 0, 10000);
@@ -189,8 +192,7 @@ class TrayIconTest : public QObject {
     click(QPoint(menu.center().x(), menu.bottom() - 8), 1);
     QVERIFY(program.process().waitForFinished(15000));
     QCOMPARE(program.process().exitCode(), 0);
-    QVERIFY2(program.settings().contains(kTrayKey + "=1\r\n"),
-             program.settings().constData());
+    QVERIFY2(program.settings().contains(kTrayKey + "=1\r\n"), program.settings().constData());
   }
 
   void iconReturnsWhenTheTrayHostRestarts() {

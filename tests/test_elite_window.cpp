@@ -22,7 +22,9 @@ QByteArray page(const char* title) {
          QByteArrayLiteral("</body></html>");
 }
 
-QComboBox* listNamed(const QString& name) { return name == QLatin1String("elite") ? Form4->sComboBox1 : Form4->sComboBox2; }
+QComboBox* listNamed(const QString& name) {
+  return name == QLatin1String("elite") ? Form4->sComboBox1 : Form4->sComboBox2;
+}
 
 }  // namespace
 
@@ -36,12 +38,18 @@ class EliteWindowTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("sGroupBox5") << "sGroupBox5" << "client" << QRect(8, 0, 449, 401);
-    QTest::newRow("sGroupBox1") << "sGroupBox1" << "sGroupBox5" << QRect(6, 17, 435, 376);
-    QTest::newRow("WebBrowser1") << "WebBrowser1" << "sGroupBox1" << QRect(-20, -18, 600, 480);
-    QTest::newRow("sComboBox1") << "sComboBox1" << "client" << QRect(8, 408, 449, 22);
-    QTest::newRow("sLabel1") << "sLabel1" << "client" << QRect(8, 432, 87, 13);
-    QTest::newRow("sComboBox2") << "sComboBox2" << "client" << QRect(8, 448, 449, 21);
+    QTest::newRow("sGroupBox5") << "sGroupBox5"
+                                << "client" << QRect(8, 0, 449, 401);
+    QTest::newRow("sGroupBox1") << "sGroupBox1"
+                                << "sGroupBox5" << QRect(6, 17, 435, 376);
+    QTest::newRow("WebBrowser1") << "WebBrowser1"
+                                 << "sGroupBox1" << QRect(-20, -18, 600, 480);
+    QTest::newRow("sComboBox1") << "sComboBox1"
+                                << "client" << QRect(8, 408, 449, 22);
+    QTest::newRow("sLabel1") << "sLabel1"
+                             << "client" << QRect(8, 432, 87, 13);
+    QTest::newRow("sComboBox2") << "sComboBox2"
+                                << "client" << QRect(8, 448, 449, 21);
   }
   void layout() {
     QFETCH(QString, name);
@@ -96,13 +104,18 @@ class EliteWindowTest : public QObject {
   void choices_data() {
     QTest::addColumn<QStringList>("steps");  // "elite 1": choose elite row 1
     QTest::addColumn<QStringList>("pages");  // what the browser was told to load
-    QTest::newRow("elite row 1") << QStringList{"elite 1"} << QStringList{"/kvelora/elite/megasport.htm"};
-    QTest::newRow("last rows") << QStringList{"elite 18", "reserve 19"}
-                               << QStringList{"/kvelora/elite/100news.htm", "/kvelora/elite/ubr.htm"};
-    QTest::newRow("row 0 loads nothing") << QStringList{"elite 0", "reserve 0"} << QStringList{};
-    QTest::newRow("row 0 keeps the page") << QStringList{"reserve 4", "reserve 0"} << QStringList{"/kvelora/elite/ictv.htm"};
-    QTest::newRow("same row again reloads") << QStringList{"elite 2", "elite 2"}
-                                            << QStringList{"/kvelora/elite/sport1.htm", "/kvelora/elite/sport1.htm"};
+    QTest::newRow("elite row 1") << QStringList{QStringLiteral("elite 1")}
+                                 << QStringList{QStringLiteral("/kvelora/elite/megasport.htm")};
+    QTest::newRow("last rows") << QStringList{QStringLiteral("elite 18"), QStringLiteral("reserve 19")}
+                               << QStringList{QStringLiteral("/kvelora/elite/100news.htm"),
+                                              QStringLiteral("/kvelora/elite/ubr.htm")};
+    QTest::newRow("row 0 loads nothing") << QStringList{QStringLiteral("elite 0"), QStringLiteral("reserve 0")}
+                                         << QStringList{};
+    QTest::newRow("row 0 keeps the page") << QStringList{QStringLiteral("reserve 4"), QStringLiteral("reserve 0")}
+                                          << QStringList{QStringLiteral("/kvelora/elite/ictv.htm")};
+    QTest::newRow("same row again reloads")
+        << QStringList{QStringLiteral("elite 2"), QStringLiteral("elite 2")}
+        << QStringList{QStringLiteral("/kvelora/elite/sport1.htm"), QStringLiteral("/kvelora/elite/sport1.htm")};
   }
   // Exactly one load per choice of rows 1..N, none for row 0.
   void choices() {
@@ -140,7 +153,7 @@ class EliteWindowTest : public QObject {
     QCOMPARE(harness.errors.size(), 1);
     Form4->Close();
     QVERIFY(!Form4->isVisible());
-    QCOMPARE(harness.browser(4)->navigations, QStringList{"http://site.test/kvelora/zen.htm"});
+    QCOMPARE(harness.browser(4)->navigations, QStringList{QStringLiteral("http://site.test/kvelora/zen.htm")});
   }
 
   // If the main player refuses to stop, the window is not shown.
@@ -178,7 +191,7 @@ class EliteWindowTest : public QObject {
 
     Form1->sButton1->click();
     QVERIFY(Form4->isVisible());
-    QCOMPARE(player->calls, QStringList{"stop"});
+    QCOMPARE(player->calls, QStringList{QStringLiteral("stop")});
     QTest::qWait(300);
     QCOMPARE(elitePages(), QStringList{});
     QVERIFY(view->url().isEmpty());
@@ -205,8 +218,9 @@ class EliteWindowTest : public QObject {
     Form1->sButton1->click();
     QVERIFY(Form4->isVisible());
     QCOMPARE(elitePages(),
-             QStringList({"/kvelora/elite/megasport.htm", "/kvelora/elite/ictv.htm", "/kvelora/zen.htm"}));
-    QCOMPARE(player->calls, QStringList({"stop", "stop", "stop"}));
+             QStringList({QStringLiteral("/kvelora/elite/megasport.htm"), QStringLiteral("/kvelora/elite/ictv.htm"),
+                          QStringLiteral("/kvelora/zen.htm")}));
+    QCOMPARE(player->calls, QStringList({QStringLiteral("stop"), QStringLiteral("stop"), QStringLiteral("stop")}));
     QCOMPARE(player->url, QStringLiteral("http://radio.example/stream"));
     QCOMPARE(harness.errors, QStringList{});
   }

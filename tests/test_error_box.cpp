@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
-#include "platform/Controls.h"
 #include "settings/SkinManager.h"
 #include "support/Harness.h"
 #include "windows/Unit1.h"
@@ -20,14 +20,22 @@ class ErrorBoxTest : public QObject {
   void fullStop_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Unable to write to /x/settings.ini" << "Unable to write to /x/settings.ini.";
-    QTest::newRow("digit") << "OLE error 80004005" << "OLE error 80004005.";
-    QTest::newRow("cyrillic") << "Помилка" << "Помилка.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation, below the stop") << "Stop!" << "Stop!";
-    QTest::newRow("hyphen, below the stop") << "a -" << "a -";
-    QTest::newRow("slash, above the stop") << "a/" << "a/.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Unable to write to /x/settings.ini"
+                            << "Unable to write to /x/settings.ini.";
+    QTest::newRow("digit") << "OLE error 80004005"
+                           << "OLE error 80004005.";
+    QTest::newRow("cyrillic") << "Помилка"
+                              << "Помилка.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("exclamation, below the stop") << "Stop!"
+                                                 << "Stop!";
+    QTest::newRow("hyphen, below the stop") << "a -"
+                                            << "a -";
+    QTest::newRow("slash, above the stop") << "a/"
+                                           << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void fullStop() {
     QFETCH(QString, text);
@@ -37,7 +45,7 @@ class ErrorBoxTest : public QObject {
 
   // The real box: caption of the application, stop icon, one OK button.
   void realBoxLooksRight() {
-    QApplication::setApplicationName("Kvelora");
+    QApplication::setApplicationName(QStringLiteral("Kvelora"));
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
@@ -52,7 +60,7 @@ class ErrorBoxTest : public QObject {
         }
       }
     });
-    runHandler([] { throw KveloraError("Cannot open clipboard"); });
+    runHandler([] { throw KveloraError(QStringLiteral("Cannot open clipboard")); });
     QCOMPARE(caption, QStringLiteral("Kvelora"));
     QCOMPARE(text, QStringLiteral("Cannot open clipboard."));
     QCOMPARE(icon, QMessageBox::Critical);
@@ -62,10 +70,10 @@ class ErrorBoxTest : public QObject {
   void failingHandlerEndsAtItsStep() {
     Harness harness;
     harness.start();
-    harness.player()->failing.insert("stop");
-    harness.player()->url = "http://a.example/1";
+    harness.player()->failing.insert(QStringLiteral("stop"));
+    harness.player()->url = QStringLiteral("http://a.example/1");
     Form1->sBitBtn4->click();  // stop fails: URL must stay
-    QCOMPARE(harness.errors, QStringList{"The player refused stop."});
+    QCOMPARE(harness.errors, QStringList{QStringLiteral("The player refused stop.")});
     QCOMPARE(harness.player()->URL(), QStringLiteral("http://a.example/1"));
     // The program carries on with the next event.
     harness.player()->failing.clear();
@@ -83,7 +91,7 @@ class ErrorBoxTest : public QObject {
     };
     harness.start();
     QCOMPARE(harness.errors.size(), 1);
-    QVERIFY(harness.errors.first().startsWith("The browser refused"));
+    QVERIFY(harness.errors.first().startsWith(QStringLiteral("The browser refused")));
     QCOMPARE(harness.player()->urlWrites(), 0);
     QCOMPARE(Form1->sSkinManager1->SkinName(), TsSkinManager::kDefaultSkin);
     QCOMPARE(Form1->SnapBuffer, 0);

@@ -11,7 +11,7 @@ class IniCrashSafetyTest : public QObject {
  private Q_SLOTS:
   void killedWriterLeavesOldOrNewContent() {
     QTemporaryDir dir;
-    const QString path = dir.filePath("settings.ini");
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
     const int length = 1000000;  // big enough that a kill can land inside one write, within the size limit
     // Content the program does not know must survive every save as well.
     {
@@ -19,7 +19,7 @@ class IniCrashSafetyTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("; kept\r\n[other]\r\nx=1\r\n");
     }
-    TIniFile(path).WriteString("s", "k", QString(length, u'a'));
+    TIniFile(path).WriteString(QStringLiteral("s"), QStringLiteral("k"), QString(length, u'a'));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray withA = file.readAll();
@@ -41,7 +41,8 @@ class IniCrashSafetyTest : public QObject {
       const QByteArray now = file.readAll();
       file.close();
       // A save cut short leaves its temporary file behind; only the file itself counts.
-      for (const QString& name : QDir(dir.path()).entryList({".settings.ini.*.tmp"}, QDir::Files | QDir::Hidden)) {
+      for (const QString& name :
+           QDir(dir.path()).entryList({QStringLiteral(".settings.ini.*.tmp")}, QDir::Files | QDir::Hidden)) {
         QFile::remove(dir.filePath(name));
       }
       if (now == withA) {
@@ -49,7 +50,8 @@ class IniCrashSafetyTest : public QObject {
       } else if (now == withB) {
         ++sawB;
       } else {
-        QFAIL(qPrintable(QStringLiteral("round %1: the file holds %2 bytes of neither content").arg(round).arg(now.size())));
+        QFAIL(qPrintable(
+            QStringLiteral("round %1: the file holds %2 bytes of neither content").arg(round).arg(now.size())));
       }
     }
     qInfo("after %d kills: old content %d times, new content %d times", rounds, sawA, sawB);

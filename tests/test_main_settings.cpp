@@ -26,8 +26,9 @@ void putFile(const QString& path, const QString& text) {
 }
 
 QString settings(const QString& skin, const QString& tray, const QString& snap, const QString& url) {
-  return QStringLiteral("[Налаштування скіну]\r\nСкін:=%1\r\n[Налаштування]\r\nЗгортання в трей:=%2\r\n"
-                        "Прилягання до екрану:=%3\r\n[Інше]\r\nКанал при запуску:=%4\r\n")
+  return QStringLiteral(
+             "[Налаштування скіну]\r\nСкін:=%1\r\n[Налаштування]\r\nЗгортання в трей:=%2\r\n"
+             "Прилягання до екрану:=%3\r\n[Інше]\r\nКанал при запуску:=%4\r\n")
       .arg(skin, tray, snap, url);
 }
 
@@ -49,26 +50,39 @@ class MainSettingsTest : public QObject {
 
     const QString radio = QStringLiteral("http://127.0.0.1:8000/radio");
     QTest::newRow("first run") << "<none>" << kStandard << false << 0 << QString()
-                               << settings(kStandard, "0", "0", {});
-    QTest::newRow("all set") << settings(QStringLiteral("Dark (internal)"), "1", "100", radio)
+                               << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"), {});
+    QTest::newRow("all set") << settings(QStringLiteral("Dark (internal)"), QStringLiteral("1"), QStringLiteral("100"),
+                                         radio)
                              << QStringLiteral("Dark (internal)") << true << 100 << radio
-                             << settings(QStringLiteral("Dark (internal)"), "1", "100", radio);
-    QTest::newRow("empty skin falls back") << settings({}, "0", "0", {}) << kWlm << false << 0 << QString()
-                                           << settings(kWlm, "0", "0", {});
-    QTest::newRow("skin in other case falls back") << settings(QStringLiteral("dark (internal)"), "0", "0", {})
-                                                   << kWlm << false << 0 << QString() << settings(kWlm, "0", "0", {});
-    QTest::newRow("hex snap, tray 2") << settings(kStandard, "2", "0x64", {}) << kStandard << true << 100 << QString()
-                                      << settings(kStandard, "1", "100", {});
-    QTest::newRow("dollar snap") << settings(kStandard, "0", "$64", {}) << kStandard << false << 100 << QString()
-                                 << settings(kStandard, "0", "100", {});
-    QTest::newRow("snap with letters, tray word") << settings(kStandard, "yes", "100px", {}) << kStandard << false << 0
-                                                  << QString() << settings(kStandard, "0", "0", {});
-    QTest::newRow("long channel cut") << settings(kStandard, "0", "0", "http://x/" + QString(3000, u'a')) << kStandard
-                                      << false << 0 << "http://x/" + QString(2047 - 9, u'a')
-                                      << settings(kStandard, "0", "0", "http://x/" + QString(2047 - 9, u'a'));
+                             << settings(QStringLiteral("Dark (internal)"), QStringLiteral("1"), QStringLiteral("100"),
+                                         radio);
+    QTest::newRow("empty skin falls back")
+        << settings({}, QStringLiteral("0"), QStringLiteral("0"), {}) << kWlm << false << 0 << QString()
+        << settings(kWlm, QStringLiteral("0"), QStringLiteral("0"), {});
+    QTest::newRow("skin in other case falls back")
+        << settings(QStringLiteral("dark (internal)"), QStringLiteral("0"), QStringLiteral("0"), {}) << kWlm << false
+        << 0 << QString() << settings(kWlm, QStringLiteral("0"), QStringLiteral("0"), {});
+    QTest::newRow("hex snap, tray 2") << settings(kStandard, QStringLiteral("2"), QStringLiteral("0x64"), {})
+                                      << kStandard << true << 100 << QString()
+                                      << settings(kStandard, QStringLiteral("1"), QStringLiteral("100"), {});
+    QTest::newRow("dollar snap") << settings(kStandard, QStringLiteral("0"), QStringLiteral("$64"), {}) << kStandard
+                                 << false << 100 << QString()
+                                 << settings(kStandard, QStringLiteral("0"), QStringLiteral("100"), {});
+    QTest::newRow("snap with letters, tray word")
+        << settings(kStandard, QStringLiteral("yes"), QStringLiteral("100px"), {}) << kStandard << false << 0
+        << QString() << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"), {});
+    QTest::newRow("long channel cut") << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"),
+                                                  QStringLiteral("http://x/") + QString(3000, u'a'))
+                                      << kStandard << false << 0
+                                      << QStringLiteral("http://x/") + QString(2047 - 9, u'a')
+                                      << settings(kStandard, QStringLiteral("0"), QStringLiteral("0"),
+                                                  QStringLiteral("http://x/") + QString(2047 - 9, u'a'));
     QTest::newRow("unknown content kept")
-        << "; mine\r\n" + settings(kStandard, "1", "0", radio) + "[Інше2]\r\nx=y\r\n" << kStandard << true << 0 << radio
-        << "; mine\r\n" + settings(kStandard, "1", "0", radio) + "[Інше2]\r\nx=y\r\n";
+        << QStringLiteral("; mine\r\n") + settings(kStandard, QStringLiteral("1"), QStringLiteral("0"), radio) +
+               QStringLiteral("[Інше2]\r\nx=y\r\n")
+        << kStandard << true << 0 << radio
+        << QStringLiteral("; mine\r\n") + settings(kStandard, QStringLiteral("1"), QStringLiteral("0"), radio) +
+               QStringLiteral("[Інше2]\r\nx=y\r\n");
   }
   void loadAndSave() {
     QFETCH(QString, file);
@@ -78,8 +92,8 @@ class MainSettingsTest : public QObject {
     QFETCH(QString, url);
     QFETCH(QString, saved);
     Harness harness;
-    const QString path = harness.folder() + "settings.ini";
-    if (file != "<none>") putFile(path, file);
+    const QString path = harness.folder() + QStringLiteral("settings.ini");
+    if (file != QStringLiteral("<none>")) putFile(path, file);
     harness.start();
     QCOMPARE(Form1->sSkinManager1->SkinName(), skin);
     QCOMPARE(Form1->CoolTrayIcon1->MinimizeToTray(), tray);
@@ -96,11 +110,11 @@ class MainSettingsTest : public QObject {
   void refusedSaveStopsAtThatKey() {
     Harness harness;
     harness.start();
-    const QString path = harness.folder() + "settings.ini";
+    const QString path = harness.folder() + QStringLiteral("settings.ini");
     const qsizetype twoKeys = cp1251::encode(QStringLiteral("[Налаштування скіну]\r\nСкін:=Стандартний (internal)\r\n"
-                                                             "[Налаштування]\r\nЗгортання в трей:=0\r\n"))
+                                                            "[Налаштування]\r\nЗгортання в трей:=0\r\n"))
                                   .size();
-    rlimit saved {};
+    rlimit saved{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
     rlimit limited = saved;
     limited.rlim_cur = rlim_t(twoKeys + 10);
@@ -110,10 +124,10 @@ class MainSettingsTest : public QObject {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    QCOMPARE(harness.errors, QStringList{"Unable to write to " + path + "."});
+    QCOMPARE(harness.errors, QStringList{QStringLiteral("Unable to write to ") + path + QStringLiteral(".")});
     QCOMPARE(fileText(path), QStringLiteral("[Налаштування скіну]\r\nСкін:=Стандартний (internal)\r\n"
                                             "[Налаштування]\r\nЗгортання в трей:=0\r\n"));
-    QCOMPARE(QDir(harness.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+    QCOMPARE(QDir(harness.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
   }
 };
 

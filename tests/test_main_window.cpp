@@ -36,41 +36,45 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");     // caption or title
+    QTest::addColumn<QString>("text");  // caption or title
     QTest::addColumn<QString>("tooltip");
-    const QString box = "TsGroupBox", button = "TsBitBtn", picture = "TImage", label = "QLabel";
+    const QString box = QStringLiteral("TsGroupBox"), button = QStringLiteral("TsBitBtn"),
+                  picture = QStringLiteral("TImage"), label = QStringLiteral("QLabel");
     auto row = [](const char* name, const QString& parent, const QString& kind, QRect geometry,
                   const QString& text = {}, const QString& tooltip = {}) {
-      QTest::newRow(name) << QString(name) << parent << kind << geometry << text << tooltip;
+      QTest::newRow(name) << QString::fromLatin1(name) << parent << kind << geometry << text << tooltip;
     };
-    row("sGroupBox2", "client", box, {8, 0, 305, 302});
-    row("sGroupBox3", "client", box, {8, 304, 305, 65});
-    row("sGroupBox4", "client", box, {328, 0, 185, 369}, "Меню");
-    row("GroupBox1", "client", "QGroupBox", {340, 280, 160, 80});
-    row("WMP", "sGroupBox2", "RecordingPlayer", {6, 16, 292, 265});
-    row("sGroupBox1", "sGroupBox2", box, {2, 274, 301, 25});
-    row("sLabel4", "sGroupBox1", label, {16, 10, 3, 13});
-    row("sBitBtn1", "sGroupBox3", button, {8, 17, 20, 20}, {},
-        "Відео на весь екран. Для виходу з повноекранного режиму - Esc");
-    row("sBitBtn2", "sGroupBox3", button, {32, 17, 20, 20}, {}, "Пауза");
-    row("sBitBtn3", "sGroupBox3", button, {56, 17, 20, 20}, {}, "Грати");
-    row("sBitBtn4", "sGroupBox3", button, {80, 17, 20, 20}, {}, "Стоп");
-    row("Image32", "sGroupBox3", picture, {108, 17, 20, 20}, {}, "Звук ввікн./вимкн.");
-    row("Image34", "sGroupBox3", picture, {108, 17, 20, 20});
-    row("sLabel1", "sGroupBox3", label, {136, 15, 44, 13}, "Гучність:");
-    row("sLabel2", "sGroupBox3", label, {184, 15, 12, 13}, "50");
-    row("sTrackBar1", "sGroupBox3", "QSlider", {8, 44, 121, 14}, {}, "Регулювання звуку");
-    row("Label1", "sGroupBox3", picture, {200, 48, 95, 13}, "Допомога проекту");
-    row("sBitBtn8", "sGroupBox3", button, {249, 16, 25, 25}, {}, "Приховати/Показати список");
-    row("sBitBtn7", "sGroupBox3", button, {273, 16, 25, 25}, {}, "Налаштування");
-    row("sLabel8", "sGroupBox4", label, {8, 16, 55, 13}, "Онлайн ТБ");
-    row("sComboBox3", "sGroupBox4", "QComboBox", {8, 32, 169, 21});
-    row("sLabel7", "sGroupBox4", label, {8, 56, 68, 13}, "Онлайн Радіо");
-    row("sComboBox2", "sGroupBox4", "QComboBox", {8, 72, 169, 21});
-    row("sLabel3", "sGroupBox4", label, {8, 96, 60, 13}, "Веб камери");
-    row("sComboBox1", "sGroupBox4", "QComboBox", {8, 112, 169, 21});
-    row("sButton1", "sGroupBox4", "QPushButton", {8, 136, 169, 25}, "Елітні телеканали");
-    row("WebBrowser1", "GroupBox1", "RecordingBrowser", {-12, -17, 584, 450});
+    row("sGroupBox2", QStringLiteral("client"), box, {8, 0, 305, 302});
+    row("sGroupBox3", QStringLiteral("client"), box, {8, 304, 305, 65});
+    row("sGroupBox4", QStringLiteral("client"), box, {328, 0, 185, 369}, QStringLiteral("Меню"));
+    row("GroupBox1", QStringLiteral("client"), QStringLiteral("QGroupBox"), {340, 280, 160, 80});
+    row("WMP", QStringLiteral("sGroupBox2"), QStringLiteral("RecordingPlayer"), {6, 16, 292, 265});
+    row("sGroupBox1", QStringLiteral("sGroupBox2"), box, {2, 274, 301, 25});
+    row("sLabel4", QStringLiteral("sGroupBox1"), label, {16, 10, 3, 13});
+    row("sBitBtn1", QStringLiteral("sGroupBox3"), button, {8, 17, 20, 20}, {},
+        QStringLiteral("Відео на весь екран. Для виходу з повноекранного режиму - Esc"));
+    row("sBitBtn2", QStringLiteral("sGroupBox3"), button, {32, 17, 20, 20}, {}, QStringLiteral("Пауза"));
+    row("sBitBtn3", QStringLiteral("sGroupBox3"), button, {56, 17, 20, 20}, {}, QStringLiteral("Грати"));
+    row("sBitBtn4", QStringLiteral("sGroupBox3"), button, {80, 17, 20, 20}, {}, QStringLiteral("Стоп"));
+    row("Image32", QStringLiteral("sGroupBox3"), picture, {108, 17, 20, 20}, {}, QStringLiteral("Звук ввікн./вимкн."));
+    row("Image34", QStringLiteral("sGroupBox3"), picture, {108, 17, 20, 20});
+    row("sLabel1", QStringLiteral("sGroupBox3"), label, {136, 15, 44, 13}, QStringLiteral("Гучність:"));
+    row("sLabel2", QStringLiteral("sGroupBox3"), label, {184, 15, 12, 13}, QStringLiteral("50"));
+    row("sTrackBar1", QStringLiteral("sGroupBox3"), QStringLiteral("QSlider"), {8, 44, 121, 14}, {},
+        QStringLiteral("Регулювання звуку"));
+    row("Label1", QStringLiteral("sGroupBox3"), picture, {200, 48, 95, 13}, QStringLiteral("Допомога проекту"));
+    row("sBitBtn8", QStringLiteral("sGroupBox3"), button, {249, 16, 25, 25}, {},
+        QStringLiteral("Приховати/Показати список"));
+    row("sBitBtn7", QStringLiteral("sGroupBox3"), button, {273, 16, 25, 25}, {}, QStringLiteral("Налаштування"));
+    row("sLabel8", QStringLiteral("sGroupBox4"), label, {8, 16, 55, 13}, QStringLiteral("Онлайн ТБ"));
+    row("sComboBox3", QStringLiteral("sGroupBox4"), QStringLiteral("QComboBox"), {8, 32, 169, 21});
+    row("sLabel7", QStringLiteral("sGroupBox4"), label, {8, 56, 68, 13}, QStringLiteral("Онлайн Радіо"));
+    row("sComboBox2", QStringLiteral("sGroupBox4"), QStringLiteral("QComboBox"), {8, 72, 169, 21});
+    row("sLabel3", QStringLiteral("sGroupBox4"), label, {8, 96, 60, 13}, QStringLiteral("Веб камери"));
+    row("sComboBox1", QStringLiteral("sGroupBox4"), QStringLiteral("QComboBox"), {8, 112, 169, 21});
+    row("sButton1", QStringLiteral("sGroupBox4"), QStringLiteral("QPushButton"), {8, 136, 169, 25},
+        QStringLiteral("Елітні телеканали"));
+    row("WebBrowser1", QStringLiteral("GroupBox1"), QStringLiteral("RecordingBrowser"), {-12, -17, 584, 450});
   }
   void components() {
     QFETCH(QString, name);
@@ -82,10 +86,10 @@ class MainWindowTest : public QObject {
     auto* widget = Form1->findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(QString(widget->metaObject()->className()), kind);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
     QCOMPARE(widget->geometry(), geometry);
     // Every caption fits its box at the design size.
-    if (!text.isEmpty() && (kind == "QLabel" || kind == "TImage")) {
+    if (!text.isEmpty() && (kind == QStringLiteral("QLabel") || kind == QStringLiteral("TImage"))) {
       QVERIFY2(widget->sizeHint().width() <= geometry.width(), qPrintable(QString::number(widget->sizeHint().width())));
     }
     if (auto* groupBox = qobject_cast<QGroupBox*>(widget)) QCOMPARE(groupBox->title(), text);
@@ -121,8 +125,8 @@ class MainWindowTest : public QObject {
   }
 
   void focusOrder() {
-    const QList<QWidget*> expected = {Form1->sTrackBar1, Form1->sBitBtn1,   Form1->sBitBtn2,   Form1->sBitBtn3,
-                                      Form1->sBitBtn4,   Form1->sBitBtn7,   Form1->sBitBtn8,   Form1->sComboBox2,
+    const QList<QWidget*> expected = {Form1->sTrackBar1, Form1->sBitBtn1,   Form1->sBitBtn2, Form1->sBitBtn3,
+                                      Form1->sBitBtn4,   Form1->sBitBtn7,   Form1->sBitBtn8, Form1->sComboBox2,
                                       Form1->sComboBox3, Form1->sComboBox1, Form1->sButton1};
     for (qsizetype i = 1; i < expected.size(); ++i) {
       QWidget* next = expected[i - 1]->nextInFocusChain();
@@ -174,7 +178,8 @@ class MainWindowTest : public QObject {
   void skinSubmenu() {
     QStringList captions;
     for (QAction* item : Form1->N7->actions()) captions << item->text();
-    QCOMPARE(captions, (QStringList{"Стандартний", "WLM", "Calcium", "Dark"}));
+    QCOMPARE(captions, (QStringList{QStringLiteral("Стандартний"), QStringLiteral("WLM"), QStringLiteral("Calcium"),
+                                    QStringLiteral("Dark")}));
   }
 
   void openUrlDoesNothing() {
@@ -194,13 +199,13 @@ class MainWindowTest : public QObject {
     QFETCH(bool, opens);
     harness->shell->fail = !opens;
     Form1->N1->trigger();
-    QCOMPARE(harness->shell->opened, (QList<QUrl>{QUrl("http://site.test/")}));
+    QCOMPARE(harness->shell->opened, (QList<QUrl>{QUrl(QStringLiteral("http://site.test/"))}));
     QVERIFY(harness->errors.isEmpty());
     QVERIFY(harness->player()->calls.isEmpty());
   }
 
   void advertIsNavigatedOnceFirst() {
-    QCOMPARE(harness->browser(1)->navigations, QStringList{"http://site.test/kvelora/adv/"});
+    QCOMPARE(harness->browser(1)->navigations, QStringList{QStringLiteral("http://site.test/kvelora/adv/")});
   }
 
   void showHideListAlternates() {
@@ -235,7 +240,7 @@ class MainWindowTest : public QObject {
     for (int time = 0; time < 2; ++time) {
       if (auto* action = Form1->findChild<QAction*>(opener); action) {
         action->trigger();
-      } else if (opener == "Label1") {
+      } else if (opener == QStringLiteral("Label1")) {
         Q_EMIT Form1->Label1->Click();
       } else {
         Form1->findChild<QPushButton*>(opener)->click();

@@ -33,16 +33,21 @@ class PlaybackControlsTest : public QObject {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("urlAfter");
-    QTest::newRow("full screen") << "sBitBtn1" << QStringList{"fullScreen=1"} << "http://a.example/s";
-    QTest::newRow("pause") << "sBitBtn2" << QStringList{"pause"} << "http://a.example/s";
-    QTest::newRow("play") << "sBitBtn3" << QStringList{"play"} << "http://a.example/s";
-    QTest::newRow("stop empties URL") << "sBitBtn4" << QStringList{"stop", "URL="} << "";
+    QTest::newRow("full screen") << QStringLiteral("sBitBtn1") << QStringList{QStringLiteral("fullScreen=1")}
+                                 << QStringLiteral("http://a.example/s");
+    QTest::newRow("pause") << QStringLiteral("sBitBtn2") << QStringList{QStringLiteral("pause")}
+                           << QStringLiteral("http://a.example/s");
+    QTest::newRow("play") << QStringLiteral("sBitBtn3") << QStringList{QStringLiteral("play")}
+                          << QStringLiteral("http://a.example/s");
+    QTest::newRow("stop empties URL") << QStringLiteral("sBitBtn4")
+                                      << QStringList{QStringLiteral("stop"), QStringLiteral("URL=")}
+                                      << QStringLiteral("");
   }
   void transport() {
     QFETCH(QString, button);
     QFETCH(QStringList, calls);
     QFETCH(QString, urlAfter);
-    player->url = "http://a.example/s";
+    player->url = QStringLiteral("http://a.example/s");
     Form1->findChild<QPushButton*>(button)->click();
     QCOMPARE(player->calls, calls);
     QCOMPARE(player->URL(), urlAfter);
@@ -60,7 +65,7 @@ class PlaybackControlsTest : public QObject {
     QFETCH(short, button);
     Q_EMIT player->DoubleClick(button, 0, 10, 20);
     Q_EMIT player->DoubleClick(button, 1, 10, 20);  // again during full screen: the same request
-    QCOMPARE(player->calls, (QStringList{"fullScreen=1", "fullScreen=1"}));
+    QCOMPARE(player->calls, (QStringList{QStringLiteral("fullScreen=1"), QStringLiteral("fullScreen=1")}));
   }
 
   // Each step is a slider position p (>= 0), or "mute" / "unmute" clicks.
@@ -70,14 +75,20 @@ class PlaybackControlsTest : public QObject {
     QTest::addColumn<int>("slider");
     QTest::addColumn<QString>("readOut");
     QTest::addColumn<bool>("mutedPicture");
-    QTest::newRow("down to 1 from above") << QStringList{"30", "1"} << 1 << 1 << "1" << false;
-    QTest::newRow("up to 1 from 0") << QStringList{"0", "1"} << 1 << 1 << "1" << true;
-    QTest::newRow("0 reads 0, not off") << QStringList{"0"} << 0 << 0 << "0" << true;
-    QTest::newRow("2 brings the speaker back") << QStringList{"0", "2"} << 2 << 2 << "2" << false;
-    QTest::newRow("100") << QStringList{"100"} << 100 << 100 << "100" << false;
-    QTest::newRow("mute") << QStringList{"mute"} << 0 << 50 << "Вимкн." << true;
-    QTest::newRow("mute, unmute at 80") << QStringList{"80", "mute", "unmute"} << 50 << 80 << "50" << false;
-    QTest::newRow("mute, then slider 30") << QStringList{"mute", "30"} << 30 << 30 << "30" << false;
+    QTest::newRow("down to 1 from above")
+        << QStringList{QStringLiteral("30"), QStringLiteral("1")} << 1 << 1 << QStringLiteral("1") << false;
+    QTest::newRow("up to 1 from 0") << QStringList{QStringLiteral("0"), QStringLiteral("1")} << 1 << 1
+                                    << QStringLiteral("1") << true;
+    QTest::newRow("0 reads 0, not off") << QStringList{QStringLiteral("0")} << 0 << 0 << QStringLiteral("0") << true;
+    QTest::newRow("2 brings the speaker back")
+        << QStringList{QStringLiteral("0"), QStringLiteral("2")} << 2 << 2 << QStringLiteral("2") << false;
+    QTest::newRow("100") << QStringList{QStringLiteral("100")} << 100 << 100 << QStringLiteral("100") << false;
+    QTest::newRow("mute") << QStringList{QStringLiteral("mute")} << 0 << 50 << QStringLiteral("Вимкн.") << true;
+    QTest::newRow("mute, unmute at 80") << QStringList{QStringLiteral("80"), QStringLiteral("mute"),
+                                                       QStringLiteral("unmute")}
+                                        << 50 << 80 << QStringLiteral("50") << false;
+    QTest::newRow("mute, then slider 30")
+        << QStringList{QStringLiteral("mute"), QStringLiteral("30")} << 30 << 30 << QStringLiteral("30") << false;
   }
   void volume() {
     QFETCH(QStringList, steps);
@@ -86,9 +97,9 @@ class PlaybackControlsTest : public QObject {
     QFETCH(QString, readOut);
     QFETCH(bool, mutedPicture);
     for (const QString& step : steps) {
-      if (step == "mute") {
+      if (step == QStringLiteral("mute")) {
         Q_EMIT Form1->Image32->Click();
-      } else if (step == "unmute") {
+      } else if (step == QStringLiteral("unmute")) {
         Q_EMIT Form1->Image34->Click();
       } else {
         Form1->sTrackBar1->setValue(step.toInt());
@@ -106,16 +117,18 @@ class PlaybackControlsTest : public QObject {
     QTest::addColumn<QString>("readOut");
     QTest::addColumn<bool>("mutedPicture");
     // The slider: nothing after the volume call happens.
-    QTest::newRow("slider to 0") << "0" << "50" << false;
+    QTest::newRow("slider to 0") << "0"
+                                 << "50" << false;
     // Mute and unmute swap the pictures before the volume call.
-    QTest::newRow("mute") << "mute" << "50" << true;
+    QTest::newRow("mute") << "mute"
+                          << "50" << true;
   }
   void failingVolumeCall() {
     QFETCH(QString, step);
     QFETCH(QString, readOut);
     QFETCH(bool, mutedPicture);
-    player->failing.insert("volume");
-    if (step == "mute") {
+    player->failing.insert(QStringLiteral("volume"));
+    if (step == QStringLiteral("mute")) {
       Q_EMIT Form1->Image32->Click();
     } else {
       Form1->sTrackBar1->setValue(step.toInt());
@@ -128,18 +141,18 @@ class PlaybackControlsTest : public QObject {
   void statusGoesToTickerAndTrayHint() {
     QCOMPARE(Form1->CoolTrayIcon1->Hint(), QStringLiteral(".::Kvelora::."));
     Form1->sLabel4->move(-40, 10);
-    player->reportStatus("Відтворення");
+    player->reportStatus(QStringLiteral("Відтворення"));
     QCOMPARE(Form1->sLabel4->text(), QStringLiteral("Відтворення"));
     QCOMPARE(Form1->sLabel4->x(), -40);  // the position is not touched
-    QCOMPARE(Form1->sLabel4->width(), Form1->sLabel4->fontMetrics().horizontalAdvance("Відтворення"));
+    QCOMPARE(Form1->sLabel4->width(), Form1->sLabel4->fontMetrics().horizontalAdvance(QStringLiteral("Відтворення")));
     QCOMPARE(Form1->CoolTrayIcon1->Hint(), QStringLiteral(".::Kvelora::. - Відтворення"));
     // Two separate queries of the status.
-    QCOMPARE(player->calls.count("status"), 2);
+    QCOMPARE(player->calls.count(QStringLiteral("status")), 2);
   }
 
   void failingStatusRead() {
-    player->failing.insert("status");
-    player->reportStatus("x");
+    player->failing.insert(QStringLiteral("status"));
+    player->reportStatus(QStringLiteral("x"));
     QCOMPARE(harness->errors.size(), 1);
     QVERIFY(Form1->sLabel4->text().isEmpty());
     QCOMPARE(Form1->CoolTrayIcon1->Hint(), QStringLiteral(".::Kvelora::."));

@@ -41,9 +41,7 @@ class StallMeter : public QObject {
   StallMeter() {
     clock_.start();
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      longest_ = qMax(longest_, clock_.restart());
-    });
+    connect(&timer_, &QTimer::timeout, this, [this] { longest_ = qMax(longest_, clock_.restart()); });
     timer_.start(5);
   }
   qint64 longestMs() const { return longest_; }
@@ -72,8 +70,9 @@ class PlayerTest : public QObject {
   std::unique_ptr<VlcPlayer> makePlayer(const QString& wav = QString(), int watchdogMs = 10000) {
     PlayerOptions options;
     options.watchdogMs = watchdogMs;
-    options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") + (wav.isEmpty() ? dir_.filePath("unused.wav") : wav)};
+    options.vlcArguments = {
+        QStringLiteral("--aout=afile"),
+        QStringLiteral("--audiofile-file=") + (wav.isEmpty() ? dir_.filePath(QStringLiteral("unused.wav")) : wav)};
     auto player = std::make_unique<VlcPlayer>(nullptr, options);
     player->resize(292, 265);
     return player;
@@ -92,13 +91,19 @@ class PlayerTest : public QObject {
     QTest::addColumn<double>("frequency");
     QTest::addColumn<bool>("video");
     QTest::addColumn<QStringList>("requested");
-    QTest::newRow("live MP3") << "/tone.mp3" << 1000.0 << false << QStringList{"/tone.mp3"};
-    QTest::newRow("live ASF, WMV and WMA") << "/bars.asf" << 440.0 << true << QStringList{"/bars.asf"};
-    QTest::newRow("ASX playlist") << "/list.asx" << 1000.0 << false << QStringList{"/list.asx", "/tone.mp3"};
-    QTest::newRow("M3U playlist") << "/list.m3u" << 440.0 << true << QStringList{"/list.m3u", "/bars.asf"};
-    QTest::newRow("playlist generator") << "/play?id=7" << 1000.0 << false << QStringList{"/play?id=7", "/tone.mp3"};
+    QTest::newRow("live MP3") << QStringLiteral("/tone.mp3") << 1000.0 << false
+                              << QStringList{QStringLiteral("/tone.mp3")};
+    QTest::newRow("live ASF, WMV and WMA")
+        << QStringLiteral("/bars.asf") << 440.0 << true << QStringList{QStringLiteral("/bars.asf")};
+    QTest::newRow("ASX playlist") << QStringLiteral("/list.asx") << 1000.0 << false
+                                  << QStringList{QStringLiteral("/list.asx"), QStringLiteral("/tone.mp3")};
+    QTest::newRow("M3U playlist") << QStringLiteral("/list.m3u") << 440.0 << true
+                                  << QStringList{QStringLiteral("/list.m3u"), QStringLiteral("/bars.asf")};
+    QTest::newRow("playlist generator") << QStringLiteral("/play?id=7") << 1000.0 << false
+                                        << QStringList{QStringLiteral("/play?id=7"), QStringLiteral("/tone.mp3")};
     QTest::newRow("M3U naming an ASX") << "/nested.m3u" << 1000.0 << false
-                                       << QStringList{"/nested.m3u", "/list.asx", "/tone.mp3"};
+                                       << QStringList{QStringLiteral("/nested.m3u"), QStringLiteral("/list.asx"),
+                                                      QStringLiteral("/tone.mp3")};
   }
   void playsStreams() {
     QFETCH(QString, path);
@@ -106,7 +111,9 @@ class PlayerTest : public QObject {
     QFETCH(bool, video);
     QFETCH(QStringList, requested);
     server_->clearRequests();
-    const QString wav = dir_.filePath(QStringLiteral("%1.wav").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const QString wav = dir_.filePath(QStringLiteral("%1.wav")
+                                          .arg(QString::fromUtf8(QTest::currentDataTag()))
+                                          .replace(QLatin1Char(' '), QLatin1Char('_')));
     {
       auto player = makePlayer(wav);
       StatusLog log(*player);
@@ -136,29 +143,39 @@ class PlayerTest : public QObject {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QStringList>("steps");
     const QString server = QStringLiteral("http://127.0.0.1:%1").arg(server_ ? server_->port() : 0);
-    QTest::newRow("good") << "/tone.mp3" << QStringList{kConnecting, "Буферизація", kPlaying};
-    QTest::newRow("404") << "/nothing-here.mp3" << QStringList{kConnecting, "Помилка: потік не знайдено"};
+    QTest::newRow("good") << QStringLiteral("/tone.mp3")
+                          << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying};
+    QTest::newRow("404") << QStringLiteral("/nothing-here.mp3")
+                         << QStringList{kConnecting, QStringLiteral("Помилка: потік не знайдено")};
     QTest::newRow("refused") << StreamServer::refusedUrl()
-                             << QStringList{kConnecting, "Помилка: сервер відхилив з'єднання"};
-    QTest::newRow("silent server") << "/silent" << QStringList{kConnecting, "Помилка: сервер не відповідає"};
+                             << QStringList{kConnecting, QStringLiteral("Помилка: сервер відхилив з'єднання")};
+    QTest::newRow("silent server") << QStringLiteral("/silent")
+                                   << QStringList{kConnecting, QStringLiteral("Помилка: сервер не відповідає")};
     // A stream that played comes back by itself.
     QTest::newRow("dropped mid-stream") << "/dies.mp3"
-                                        << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying,
+                                        << QStringList{kConnecting,
+                                                       QStringLiteral("Буферизація"),
+                                                       kPlaying,
                                                        QStringLiteral("Перепідключення... (спроба 1)"),
-                                                       QStringLiteral("Буферизація"), kPlaying};
+                                                       QStringLiteral("Буферизація"),
+                                                       kPlaying};
     QTest::newRow("stalled mid-stream") << "/stalls.mp3"
-                                        << QStringList{kConnecting, QStringLiteral("Буферизація"), kPlaying,
+                                        << QStringList{kConnecting,
+                                                       QStringLiteral("Буферизація"),
+                                                       kPlaying,
                                                        QStringLiteral("Перепідключення... (спроба 1)"),
-                                                       QStringLiteral("Буферизація"), kPlaying};
+                                                       QStringLiteral("Буферизація"),
+                                                       kPlaying};
     QTest::newRow("playlist naming itself")
-        << "/self.asx" << QStringList{kConnecting, "Помилка: список відтворення посилається сам на себе"};
+        << QStringLiteral("/self.asx")
+        << QStringList{kConnecting, QStringLiteral("Помилка: список відтворення посилається сам на себе")};
   }
   void reportsStatus() {
     QFETCH(QString, url);
     QFETCH(QStringList, steps);
     auto player = makePlayer(QString(), 1500);
     StatusLog log(*player);
-    player->setURL(url.startsWith('/') ? server_->url(url) : url);
+    player->setURL(url.startsWith(QLatin1Char('/')) ? server_->url(url) : url);
     QTRY_COMPARE_WITH_TIMEOUT(log.steps().size() >= steps.size() ? log.steps().mid(0, steps.size()) : log.steps(),
                               steps, 10000);
     QTest::qWait(300);
@@ -168,7 +185,7 @@ class PlayerTest : public QObject {
   void stopsAndKeepsLocator() {
     auto player = makePlayer();
     StatusLog log(*player);
-    const QString url = server_->url("/tone.mp3");
+    const QString url = server_->url(QStringLiteral("/tone.mp3"));
     player->setURL(url);
     QCOMPARE(player->URL(), url);  // at once, before anything happened
     QTRY_COMPARE(log.last(), kPlaying);
@@ -179,20 +196,20 @@ class PlayerTest : public QObject {
     server_->clearRequests();
     player->play();
     QTRY_COMPARE(log.last(), kPlaying);
-    QCOMPARE(server_->requests(), QStringList{"/tone.mp3"});
+    QCOMPARE(server_->requests(), QStringList{QStringLiteral("/tone.mp3")});
   }
 
   void replacesAndEmptiesLocator() {
     auto player = makePlayer();
     StatusLog log(*player);
     server_->clearRequests();
-    player->setURL(server_->url("/tone.mp3"));
+    player->setURL(server_->url(QStringLiteral("/tone.mp3")));
     QTRY_COMPARE(log.last(), kPlaying);
-    player->setURL(server_->url("/bars.asf"));
-    QCOMPARE(player->URL(), server_->url("/bars.asf"));
+    player->setURL(server_->url(QStringLiteral("/bars.asf")));
+    QCOMPARE(player->URL(), server_->url(QStringLiteral("/bars.asf")));
     QTRY_VERIFY(!player->picture().isEmpty());
     QTRY_COMPARE(server_->openConnections(), 1);  // the first stream was dropped
-    QCOMPARE(server_->requests(), (QStringList{"/tone.mp3", "/bars.asf"}));
+    QCOMPARE(server_->requests(), (QStringList{QStringLiteral("/tone.mp3"), QStringLiteral("/bars.asf")}));
 
     player->setURL(QString());
     QCOMPARE(player->URL(), QString());
@@ -206,7 +223,7 @@ class PlayerTest : public QObject {
   void pausesAndResumes() {
     auto player = makePlayer();
     StatusLog log(*player);
-    player->setURL(server_->url("/tone.mp3"));
+    player->setURL(server_->url(QStringLiteral("/tone.mp3")));
     QTRY_COMPARE(log.last(), kPlaying);
     player->pause();
     QTRY_COMPARE(log.last(), QStringLiteral("Пауза"));
@@ -218,7 +235,7 @@ class PlayerTest : public QObject {
     server_->setIcyTitle(QStringLiteral("Гурт — Пісня").toUtf8());
     auto player = makePlayer();
     StatusLog log(*player);
-    player->setURL(server_->url("/radio.mp3"));
+    player->setURL(server_->url(QStringLiteral("/radio.mp3")));
     QTRY_COMPARE_WITH_TIMEOUT(log.last(), QStringLiteral("Відтворення: Гурт — Пісня"), 8000);
   }
 
@@ -227,19 +244,19 @@ class PlayerTest : public QObject {
     StatusLog log(*player);
     {
       StallMeter meter;
-      player->setURL(server_->url("/silent"));
+      player->setURL(server_->url(QStringLiteral("/silent")));
       QTest::qWait(1000);
       player->stop();
       QTRY_COMPARE(log.last(), kStopped);
       QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
     }
-    player->setURL(server_->url("/bars.asf"));
+    player->setURL(server_->url(QStringLiteral("/bars.asf")));
     QTRY_VERIFY(!player->picture().isEmpty());
     {
       StallMeter meter;
       player->stop();
       QTRY_COMPARE(log.last(), kStopped);
-      player->setURL(server_->url("/tone.mp3"));
+      player->setURL(server_->url(QStringLiteral("/tone.mp3")));
       QTRY_COMPARE(log.last(), kPlaying);
       QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
     }
@@ -249,7 +266,8 @@ class PlayerTest : public QObject {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QRect>("placed");
-    QTest::newRow("smaller: native size, centred") << QSize(176, 144) << QRect(0, 0, 292, 265) << QRect(58, 60, 176, 144);
+    QTest::newRow("smaller: native size, centred")
+        << QSize(176, 144) << QRect(0, 0, 292, 265) << QRect(58, 60, 176, 144);
     QTest::newRow("wider: shrunk to the width") << QSize(640, 360) << QRect(0, 0, 292, 265) << QRect(0, 50, 292, 164);
     QTest::newRow("taller: shrunk to the height") << QSize(300, 600) << QRect(0, 0, 292, 265) << QRect(80, 0, 132, 265);
     QTest::newRow("exact fit") << QSize(292, 265) << QRect(0, 0, 292, 265) << QRect(0, 0, 292, 265);
@@ -292,7 +310,8 @@ class PlayerTest : public QObject {
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QString>("title");
     QTest::newRow("UTF-8") << QStringLiteral("Хіт FM — Пісня").toUtf8() << QStringLiteral("Хіт FM — Пісня");
-    QTest::newRow("Windows-1251") << QByteArray("\xD5\xB3\xF2 FM - \xCF\xB3\xF1\xED\xFF") << QStringLiteral("Хіт FM - Пісня");
+    QTest::newRow("Windows-1251") << QByteArray("\xD5\xB3\xF2 FM - \xCF\xB3\xF1\xED\xFF")
+                                  << QStringLiteral("Хіт FM - Пісня");
     QTest::newRow("ASCII") << QByteArray("Artist - Song") << QStringLiteral("Artist - Song");
     QTest::newRow("blank") << QByteArray("  ") << QString();
   }
@@ -309,9 +328,8 @@ class PlayerTest : public QObject {
     QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers() << QList<int>{1, 0, 40, 50};
     QTest::newRow("right with shift") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                       << QList<int>{2, 1, 40, 50};
-    QTest::newRow("middle with ctrl and alt") << Qt::MiddleButton
-                                              << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)
-                                              << QList<int>{4, 6, 40, 50};
+    QTest::newRow("middle with ctrl and alt")
+        << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << QList<int>{4, 6, 40, 50};
   }
   void doubleClickReportsButtonShiftAndPosition() {
     QFETCH(Qt::MouseButton, button);
@@ -330,7 +348,7 @@ class PlayerTest : public QObject {
 
   void fullScreenUntilEscape() {
     auto player = makePlayer();
-    player->setURL(server_->url("/bars.asf"));
+    player->setURL(server_->url(QStringLiteral("/bars.asf")));
     QTRY_VERIFY(!player->picture().isEmpty());
     player->setFullScreen(true);
     QWidget* window = player->fullScreenWindow();

@@ -38,7 +38,8 @@ class PlayerTitlesTest : public QObject {
   std::unique_ptr<VlcPlayer> makePlayer(int titleRefreshMs = PlayerOptions().titleRefreshMs) {
     PlayerOptions options;
     options.titleRefreshMs = titleRefreshMs;
-    options.vlcArguments = {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + dir_.filePath("out.wav")};
+    options.vlcArguments = {QStringLiteral("--aout=afile"),
+                            QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("out.wav"))};
     return std::make_unique<VlcPlayer>(nullptr, options);
   }
 
@@ -92,7 +93,7 @@ class PlayerTitlesTest : public QObject {
     QFETCH(QByteArray, second);
     server_->setIcyTitle(first);
     auto player = makePlayer(2000);
-    player->setURL(server_->url("/radio.mp3"));
+    player->setURL(server_->url(QStringLiteral("/radio.mp3")));
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kTitle), 8000);
     server_->setIcyTitle(second);
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kOtherTitle), 8000);
@@ -151,7 +152,7 @@ class PlayerTitlesTest : public QObject {
   void cancelledProbeStaysSilent() {
     IcyTitleProbe probe;
     QSignalSpy finished(&probe, &IcyTitleProbe::finished);
-    QVERIFY(probe.start(QUrl(server_->url("/silent")), "Kvelora test"));
+    QVERIFY(probe.start(QUrl(server_->url(QStringLiteral("/silent"))), "Kvelora test"));
     QTRY_COMPARE(server_->openConnections(), 1);
     probe.cancel();
     QTRY_COMPARE(server_->openConnections(), 0);
@@ -173,7 +174,8 @@ class PlayerTitlesTest : public QObject {
     QTest::newRow("any letter case") << QByteArray("streamtitle='Song';") << QByteArray("Song");
     QTest::newRow("empty title") << QByteArray("StreamTitle='';") << QByteArray();
     QTest::newRow("no title") << QByteArray("StreamUrl='http://x/';") << QByteArray();
-    QTest::newRow("Windows-1251 bytes") << QByteArray("StreamTitle='\xD0\xE0\xE4\xB3\xEE';") << QByteArray("\xD0\xE0\xE4\xB3\xEE");
+    QTest::newRow("Windows-1251 bytes") << QByteArray("StreamTitle='\xD0\xE0\xE4\xB3\xEE';")
+                                        << QByteArray("\xD0\xE0\xE4\xB3\xEE");
   }
   void parsesMetadataBlock() {
     QFETCH(QByteArray, block);

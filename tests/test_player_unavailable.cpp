@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include <dlfcn.h>
-#include <functional>
 #include <vlc/vlc.h>
+#include <functional>
 
 #include "platform/Error.h"
 #include "player/VlcPlayer.h"
@@ -22,7 +22,8 @@ class PlayerUnavailableTest : public QObject {
 
   void everyCommandFails_data() {
     QTest::addColumn<std::function<void(VlcPlayer&)>>("command");
-    QTest::newRow("set URL") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.setURL("http://127.0.0.1:1/a"); });
+    QTest::newRow("set URL") << std::function<void(VlcPlayer&)>(
+        [](VlcPlayer& p) { p.setURL(QStringLiteral("http://127.0.0.1:1/a")); });
     QTest::newRow("empty URL") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.setURL(QString()); });
     QTest::newRow("status") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.status(); });
     QTest::newRow("play") << std::function<void(VlcPlayer&)>([](VlcPlayer& p) { p.controls().play(); });
@@ -63,7 +64,7 @@ class PlayerUnavailableTest : public QObject {
   void keepsLocatorAndVolume() {
     VlcPlayer player(nullptr, PlayerOptions{});
     QTRY_VERIFY_WITH_TIMEOUT(!player.isStarting(), 10000);
-    QVERIFY_THROWS_EXCEPTION(KveloraError, player.setURL("http://radio.example/live"));
+    QVERIFY_THROWS_EXCEPTION(KveloraError, player.setURL(QStringLiteral("http://radio.example/live")));
     QVERIFY_THROWS_EXCEPTION(KveloraError, player.setVolume(80));
     QCOMPARE(player.URL(), QStringLiteral("http://radio.example/live"));
     QCOMPARE(player.volume(), 80);
@@ -92,10 +93,14 @@ int rerunWithPluginsHidden(int argc, char** argv) {
   // Where mount namespaces are not permitted (a container without the right), the
   // case cannot be staged: say so and pass rather than fail on the machine.
   const int kCannotStage = 77;
-  QStringList arguments{QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+  QStringList arguments{QStringLiteral("--mount"),
+                        QStringLiteral("sh"),
+                        QStringLiteral("-c"),
                         QStringLiteral("mount --bind \"$1\" \"$2\" || exit 77; shift 2; exec \"$@\""),
                         QStringLiteral("sh"),
-                        empty.path(), plugins, QCoreApplication::applicationFilePath()};
+                        empty.path(),
+                        plugins,
+                        QCoreApplication::applicationFilePath()};
   for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedChannels);

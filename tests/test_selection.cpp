@@ -42,27 +42,41 @@ class SelectionTest : public QObject {
     QTest::addColumn<QStringList>("steps");      // "tv 8": choose TV row 8; "stop", "elite": press that button
     QTest::addColumn<QStringList>("calls");      // player calls; "tv 8" stands for "URL=" and its locator
     QTest::addColumn<QList<int>>("selections");  // TV, radio, web cameras afterwards
-    QTest::newRow("row 0 does nothing") << QStringList{"tv 0"} << QStringList{} << QList<int>{0, -1, -1};
-    QTest::newRow("row 0 of each list") << QStringList{"tv 0", "radio 0", "cameras 0"} << QStringList{}
-                                        << QList<int>{0, 0, 0};
-    QTest::newRow("first row") << QStringList{"tv 1"} << QStringList{"tv 1"} << QList<int>{1, -1, -1};
-    QTest::newRow("last rows") << QStringList{"tv 27", "radio 69", "cameras 11"}
-                               << QStringList{"tv 27", "radio 69", "cameras 11"} << QList<int>{27, 69, 11};
-    QTest::newRow("replacement in one list") << QStringList{"radio 5", "radio 6"} << QStringList{"radio 5", "radio 6"}
-                                             << QList<int>{-1, 6, -1};
-    QTest::newRow("tv 8 then radio 2") << QStringList{"tv 8", "radio 2"} << QStringList{"tv 8", "radio 2"}
+    QTest::newRow("row 0 does nothing") << QStringList{QStringLiteral("tv 0")} << QStringList{}
+                                        << QList<int>{0, -1, -1};
+    QTest::newRow("row 0 of each list") << QStringList{QStringLiteral("tv 0"), QStringLiteral("radio 0"),
+                                                       QStringLiteral("cameras 0")}
+                                        << QStringList{} << QList<int>{0, 0, 0};
+    QTest::newRow("first row") << QStringList{QStringLiteral("tv 1")} << QStringList{QStringLiteral("tv 1")}
+                               << QList<int>{1, -1, -1};
+    QTest::newRow("last rows") << QStringList{QStringLiteral("tv 27"), QStringLiteral("radio 69"),
+                                              QStringLiteral("cameras 11")}
+                               << QStringList{QStringLiteral("tv 27"), QStringLiteral("radio 69"),
+                                              QStringLiteral("cameras 11")}
+                               << QList<int>{27, 69, 11};
+    QTest::newRow("replacement in one list")
+        << QStringList{QStringLiteral("radio 5"), QStringLiteral("radio 6")}
+        << QStringList{QStringLiteral("radio 5"), QStringLiteral("radio 6")} << QList<int>{-1, 6, -1};
+    QTest::newRow("tv 8 then radio 2") << QStringList{QStringLiteral("tv 8"), QStringLiteral("radio 2")}
+                                       << QStringList{QStringLiteral("tv 8"), QStringLiteral("radio 2")}
                                        << QList<int>{8, 2, -1};
-    QTest::newRow("same row again restarts it") << QStringList{"cameras 3", "cameras 3"}
-                                                << QStringList{"cameras 3", "cameras 3"} << QList<int>{-1, -1, 3};
-    QTest::newRow("row 0 keeps the stream") << QStringList{"tv 3", "tv 0"} << QStringList{"tv 3"}
-                                            << QList<int>{0, -1, -1};
-    QTest::newRow("rows sharing a stream") << QStringList{"radio 40", "radio 53"}
-                                           << QStringList{"radio 40", "radio 53"} << QList<int>{-1, 53, -1};
+    QTest::newRow("same row again restarts it")
+        << QStringList{QStringLiteral("cameras 3"), QStringLiteral("cameras 3")}
+        << QStringList{QStringLiteral("cameras 3"), QStringLiteral("cameras 3")} << QList<int>{-1, -1, 3};
+    QTest::newRow("row 0 keeps the stream") << QStringList{QStringLiteral("tv 3"), QStringLiteral("tv 0")}
+                                            << QStringList{QStringLiteral("tv 3")} << QList<int>{0, -1, -1};
+    QTest::newRow("rows sharing a stream")
+        << QStringList{QStringLiteral("radio 40"), QStringLiteral("radio 53")}
+        << QStringList{QStringLiteral("radio 40"), QStringLiteral("radio 53")} << QList<int>{-1, 53, -1};
     QTest::newRow("stop keeps the rows; a choice plays again")
-        << QStringList{"tv 8", "radio 2", "stop", "tv 9"} << QStringList{"tv 8", "radio 2", "stop", "URL=", "tv 9"}
+        << QStringList{QStringLiteral("tv 8"), QStringLiteral("radio 2"), QStringLiteral("stop"),
+                       QStringLiteral("tv 9")}
+        << QStringList{QStringLiteral("tv 8"), QStringLiteral("radio 2"), QStringLiteral("stop"),
+                       QStringLiteral("URL="), QStringLiteral("tv 9")}
         << QList<int>{9, 2, -1};
-    QTest::newRow("elite button keeps the rows") << QStringList{"cameras 7", "elite"} << QStringList{"cameras 7", "stop"}
-                                                 << QList<int>{-1, -1, 7};
+    QTest::newRow("elite button keeps the rows")
+        << QStringList{QStringLiteral("cameras 7"), QStringLiteral("elite")}
+        << QStringList{QStringLiteral("cameras 7"), QStringLiteral("stop")} << QList<int>{-1, -1, 7};
   }
   void choices() {
     QFETCH(QStringList, steps);
@@ -73,12 +87,16 @@ class SelectionTest : public QObject {
     RecordingPlayer* player = harness.player();
     player->calls.clear();
     for (const QString& step : steps) {
-      if (step == QLatin1String("stop")) Form1->sBitBtn4->click();
-      else if (step == QLatin1String("elite")) Form1->sButton1->click();
-      else chooseRow(listNamed(step.section(u' ', 0, 0)), step.section(u' ', 1).toInt());
+      if (step == QLatin1String("stop"))
+        Form1->sBitBtn4->click();
+      else if (step == QLatin1String("elite"))
+        Form1->sButton1->click();
+      else
+        chooseRow(listNamed(step.section(u' ', 0, 0)), step.section(u' ', 1).toInt());
     }
     QStringList expected;
-    for (const QString& call : calls) expected.append(call.contains(u' ') ? QStringLiteral("URL=") + locatorOf(call) : call);
+    for (const QString& call : calls)
+      expected.append(call.contains(u' ') ? QStringLiteral("URL=") + locatorOf(call) : call);
     QCOMPARE(player->calls, expected);
     QCOMPARE(Form1->sComboBox3->currentIndex(), selections[0]);
     QCOMPARE(Form1->sComboBox2->currentIndex(), selections[1]);
@@ -139,9 +157,12 @@ class SelectionTest : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("captionGeometry");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("tv") << "tv" << "Онлайн ТБ" << QRect(8, 16, 55, 13) << QRect(8, 32, 169, 21);
-    QTest::newRow("radio") << "radio" << "Онлайн Радіо" << QRect(8, 56, 68, 13) << QRect(8, 72, 169, 21);
-    QTest::newRow("cameras") << "cameras" << "Веб камери" << QRect(8, 96, 60, 13) << QRect(8, 112, 169, 21);
+    QTest::newRow("tv") << "tv"
+                        << "Онлайн ТБ" << QRect(8, 16, 55, 13) << QRect(8, 32, 169, 21);
+    QTest::newRow("radio") << "radio"
+                           << "Онлайн Радіо" << QRect(8, 56, 68, 13) << QRect(8, 72, 169, 21);
+    QTest::newRow("cameras") << "cameras"
+                             << "Веб камери" << QRect(8, 96, 60, 13) << QRect(8, 112, 169, 21);
   }
   // Rows in catalogue order, 13 pixels high, 16 at a time, under their captions.
   void layout() {

@@ -17,12 +17,16 @@ class SettingsLocationTest : public QObject {
   }
 #else
   void perUserFolder_data() {
-    QTest::addColumn<QString>("xdgConfigHome");  // "<unset>" leaves it out
+    QTest::addColumn<QString>("xdgConfigHome");      // "<unset>" leaves it out
     QTest::addColumn<QString>("expectedUnderHome");  // relative to HOME, or absolute when it starts with "/"
-    QTest::newRow("unset") << "<unset>" << ".config/kvelora/";
-    QTest::newRow("empty") << "" << ".config/kvelora/";
-    QTest::newRow("relative is ignored") << "conf" << ".config/kvelora/";
-    QTest::newRow("absolute") << "/xdg" << "/xdg/kvelora/";
+    QTest::newRow("unset") << "<unset>"
+                           << ".config/kvelora/";
+    QTest::newRow("empty") << ""
+                           << ".config/kvelora/";
+    QTest::newRow("relative is ignored") << "conf"
+                                         << ".config/kvelora/";
+    QTest::newRow("absolute") << "/xdg"
+                              << "/xdg/kvelora/";
   }
   void perUserFolder() {
     QFETCH(QString, xdgConfigHome);
@@ -35,8 +39,8 @@ class SettingsLocationTest : public QObject {
     } else {
       qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdgConfigHome == "/xdg" ? xdg.path() : xdgConfigHome));
     }
-    const QString expected = expectedUnderHome.startsWith(u'/') ? xdg.path() + "/kvelora/"
-                                                                : home.path() + u'/' + expectedUnderHome;
+    const QString expected =
+        expectedUnderHome.startsWith(u'/') ? xdg.path() + "/kvelora/" : home.path() + u'/' + expectedUnderHome;
     QCOMPARE(defaultSettingsFolder(), expected);
     QVERIFY(QFileInfo(expected).isDir());  // made, so that the first save can create its file
   }

@@ -34,7 +34,8 @@ void putFile(const QString& path, const QString& text) {
 }
 
 QByteArray marksFile(bool b1, bool b2, bool b3) {
-  return cp1251::encode(QStringLiteral("[Відмітки]\r\nВ1=%1\r\nВ2=%2\r\nВ3=%3\r\n").arg(int(b1)).arg(int(b2)).arg(int(b3)));
+  return cp1251::encode(
+      QStringLiteral("[Відмітки]\r\nВ1=%1\r\nВ2=%2\r\nВ3=%3\r\n").arg(int(b1)).arg(int(b2)).arg(int(b3)));
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ class SettingsWindowTest : public QObject {
       QVERIFY(!button->isDefault() && !button->autoDefault());
       QCOMPARE(button->iconSize(), QSize(32, 32));
     }
-    QVERIFY(!QFile::exists(harness.folder() + "sett2.ini"));  // read, not written, by showing
+    QVERIFY(!QFile::exists(harness.folder() + QStringLiteral("sett2.ini")));  // read, not written, by showing
   }
 
   void save_data() {
@@ -117,7 +118,7 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(skinChanges.size(), row >= 1 ? 1 : 0);  // a row is applied even when already in force
     QCOMPARE(Form1->SnapBuffer, snap ? 100 : 0);
     QVERIFY(!Form2->isVisible());
-    QCOMPARE(fileBytes(harness.folder() + "sett2.ini"), marksFile(onTop, tray, snap));
+    QCOMPARE(fileBytes(harness.folder() + QStringLiteral("sett2.ini")), marksFile(onTop, tray, snap));
     QVERIFY(harness.errors.isEmpty());
   }
 
@@ -174,10 +175,10 @@ class SettingsWindowTest : public QObject {
     QVERIFY(!(Form1->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(Form1->SnapBuffer, 0);
     QCOMPARE(Form1->sSkinManager1->SkinName(), TsSkinManager::kDefaultSkin);
-    QCOMPARE(fileBytes(harness.folder() + "sett2.ini"), marksFile(true, false, true));
+    QCOMPARE(fileBytes(harness.folder() + QStringLiteral("sett2.ini")), marksFile(true, false, true));
 
     harness.stop();
-    harness.start();  // the next run, same folder
+    harness.start();                                // the next run, same folder
     QCOMPARE(Form1->formStyle(), Style::fsNormal);  // nothing applies the mark at start
     QVERIFY(!Form2->sCheckBox1->isChecked());       // not read at start
     Form2->Show();
@@ -237,11 +238,11 @@ class SettingsWindowTest : public QObject {
     Harness harness;
     harness.start();
     Form1->show();
-    putFile(harness.folder() + "sett2.ini", QStringLiteral("[Відмітки]\r\nВ1=1\r\nВ2=1\r\nВ3=1\r\n"));
+    putFile(harness.folder() + QStringLiteral("sett2.ini"), QStringLiteral("[Відмітки]\r\nВ1=1\r\nВ2=1\r\nВ3=1\r\n"));
     Form1->N5Click();
     QVERIFY(Form2->sCheckBox2->isChecked());
     Form2->sCheckBox2->setChecked(false);
-    putFile(harness.folder() + "sett2.ini", QStringLiteral("[Відмітки]\r\nВ1=0\r\nВ2=1\r\nВ3=0\r\n"));
+    putFile(harness.folder() + QStringLiteral("sett2.ini"), QStringLiteral("[Відмітки]\r\nВ1=0\r\nВ2=1\r\nВ3=0\r\n"));
     Form1->N5Click();
     Form1->sBitBtn7Click();
     QVERIFY(Form2->sCheckBox1->isChecked());
@@ -256,8 +257,8 @@ class SettingsWindowTest : public QObject {
 
   // Each box defaults to its own state when sett2.ini lacks its key or cannot parse it.
   void marksDefaultToTheBoxes_data() {
-    QTest::addColumn<QString>("file");  // empty: no file
-    QTest::addColumn<bool>("ticked");    // all three boxes before the showing
+    QTest::addColumn<QString>("file");      // empty: no file
+    QTest::addColumn<bool>("ticked");       // all three boxes before the showing
     QTest::addColumn<QString>("expected");  // В1 В2 В3 after it, as "110"
     QTest::newRow("no file, unticked") << QString() << false << "000";
     QTest::newRow("no file, ticked") << QString() << true << "111";
@@ -271,7 +272,7 @@ class SettingsWindowTest : public QObject {
     QFETCH(QString, expected);
     Harness harness;
     harness.start();
-    if (!file.isEmpty()) putFile(harness.folder() + "sett2.ini", file);
+    if (!file.isEmpty()) putFile(harness.folder() + QStringLiteral("sett2.ini"), file);
     for (QCheckBox* box : {Form2->sCheckBox1, Form2->sCheckBox2, Form2->sCheckBox3}) box->setChecked(ticked);
     Form2->Show();
     const QString state = QString::number(Form2->sCheckBox1->isChecked()) +
@@ -286,12 +287,12 @@ class SettingsWindowTest : public QObject {
     Harness harness;
     harness.start();
     Form1->show();
-    QVERIFY(QDir().mkpath(harness.folder() + "sett2.ini"));
+    QVERIFY(QDir().mkpath(harness.folder() + QStringLiteral("sett2.ini")));
     Form2->Show();
     Form2->sCheckBox1->setChecked(true);
     Form2->sCheckBox3->setChecked(true);
     Form2->sBitBtn1->click();
-    const QString message = "Unable to write to " + harness.folder() + "sett2.ini.";
+    const QString message = QStringLiteral("Unable to write to ") + harness.folder() + QStringLiteral("sett2.ini.");
     QCOMPARE(harness.errors, QStringList{message});
     QVERIFY(Form2->isVisible());
     QCOMPARE(Form1->formStyle(), Style::fsStayOnTop);

@@ -26,7 +26,7 @@ class ShutdownTest : public QObject {
     Harness harness;
     harness.start();
     Form1->show();
-    QVERIFY(QDir().mkpath(harness.folder() + "settings.ini"));
+    QVERIFY(QDir().mkpath(harness.folder() + QStringLiteral("settings.ini")));
     QSystemTrayIcon* icon = Form1->CoolTrayIcon1->findChild<QSystemTrayIcon*>();
     QVERIFY(icon);
     QStringList seen;
@@ -46,7 +46,8 @@ class ShutdownTest : public QObject {
       QVERIFY(icon->isVisible());  // the icon stays until the main window's components go
     });
     harness.stop();
-    QCOMPARE(seen, QStringList{"Unable to write to " + harness.folder() + "settings.ini."});
+    QCOMPARE(seen,
+             QStringList{QStringLiteral("Unable to write to ") + harness.folder() + QStringLiteral("settings.ini.")});
   }
 };
 

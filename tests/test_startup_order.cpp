@@ -27,7 +27,8 @@ class StartupOrderTest : public QObject {
  private Q_SLOTS:
   void playerFirstThenAdvert() {
     HttpServer site;
-    site.setPage("/kvelora/adv/", "<html><body style='margin:0;background:#00aa00'>advert</body></html>");
+    site.setPage(QStringLiteral("/kvelora/adv/"),
+                 "<html><body style='margin:0;background:#00aa00'>advert</body></html>");
     Harness::Options options;
     options.realBrowser = true;
     options.siteBase = site.base();
@@ -51,7 +52,7 @@ class StartupOrderTest : public QObject {
     Form1->show();
     WebEngineBrowser::releaseStart();
     QVERIFY(browser->hasView());
-    QTRY_COMPARE_WITH_TIMEOUT(site.requests(), QStringList{"/kvelora/adv/"}, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(site.requests(), QStringList{QStringLiteral("/kvelora/adv/")}, 15000);
     QCOMPARE(browser->view()->geometry(), QRect(0, 0, 584, 450));
     QCOMPARE(Form1->WebBrowser1->geometry(), QRect(-12, -17, 584, 450));
 
@@ -63,14 +64,14 @@ class StartupOrderTest : public QObject {
     };
     QTRY_VERIFY_WITH_TIMEOUT(holderIsGreen(), 15000);
     QTest::qWait(300);
-    QCOMPARE(site.requests(), QStringList{"/kvelora/adv/"});
+    QCOMPARE(site.requests(), QStringList{QStringLiteral("/kvelora/adv/")});
   }
 
   // While held, only the last address a view was given is loaded.
   void heldNavigationsLoadTheLast() {
     HttpServer site;
-    site.setPage("/a", "<html><body>a</body></html>");
-    site.setPage("/b", "<html><body>b</body></html>");
+    site.setPage(QStringLiteral("/a"), "<html><body>a</body></html>");
+    site.setPage(QStringLiteral("/b"), "<html><body>b</body></html>");
     WebEngineBrowser::holdStart();
     WebEngineBrowser browser;
     browser.resize(200, 100);
@@ -79,7 +80,7 @@ class StartupOrderTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(KveloraError, browser.Navigate(QStringLiteral("file:///etc/passwd")));
     QVERIFY(!browser.hasView());
     WebEngineBrowser::releaseStart();
-    QTRY_COMPARE_WITH_TIMEOUT(site.requests(), QStringList{"/b"}, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(site.requests(), QStringList{QStringLiteral("/b")}, 15000);
   }
 };
 

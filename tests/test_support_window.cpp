@@ -173,7 +173,8 @@ class SupportWindowTest : public QObject {
     QCOMPARE(box.icon, int(QMessageBox::NoIcon));
     QCOMPARE(box.buttons, QStringList{u"OK"_s});
     const QPoint offCentre = box.frame.center() - box.screen.center();
-    QVERIFY2(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1, qPrintable(u"%1,%2"_s.arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY2(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1,
+             qPrintable(u"%1,%2"_s.arg(offCentre.x()).arg(offCentre.y())));
     QVERIFY(harness_->errors.isEmpty());
   }
 

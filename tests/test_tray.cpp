@@ -23,12 +23,18 @@ QSystemTrayIcon* trayIcon() { return Form1->CoolTrayIcon1->findChild<QSystemTray
 
 // Runs one user action on the main window or its tray menu by name.
 void perform(const QString& action) {
-  if (action == QLatin1String("tray play")) Form1->N14->trigger();
-  else if (action == QLatin1String("tray stop")) Form1->N15->trigger();
-  else if (action == QLatin1String("main stop")) Form1->sBitBtn4->click();
-  else if (action == QLatin1String("mute")) Form1->Image32Click();
-  else if (action == QLatin1String("slider 30")) Form1->sTrackBar1->setValue(30);
-  else QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
+  if (action == QLatin1String("tray play"))
+    Form1->N14->trigger();
+  else if (action == QLatin1String("tray stop"))
+    Form1->N15->trigger();
+  else if (action == QLatin1String("main stop"))
+    Form1->sBitBtn4->click();
+  else if (action == QLatin1String("mute"))
+    Form1->Image32Click();
+  else if (action == QLatin1String("slider 30"))
+    Form1->sTrackBar1->setValue(30);
+  else
+    QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
 }
 
 QString repeated(int count) { return QString(count, u'a'); }
@@ -49,11 +55,14 @@ class TrayTest : public QObject {
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("url");
     QTest::newRow("tray stop, then tray play: the same stream")
-        << QStringList{"tray stop", "tray play"} << QStringList{"stop", "play"} << kStream;
+        << QStringList{QStringLiteral("tray stop"), QStringLiteral("tray play")}
+        << QStringList{QStringLiteral("stop"), QStringLiteral("play")} << kStream;
     QTest::newRow("main stop, then tray play: nothing to resume")
-        << QStringList{"main stop", "tray play"} << QStringList{"stop", "URL=", "play"} << QString();
+        << QStringList{QStringLiteral("main stop"), QStringLiteral("tray play")}
+        << QStringList{QStringLiteral("stop"), QStringLiteral("URL="), QStringLiteral("play")} << QString();
     QTest::newRow("tray stop twice keeps the stream")
-        << QStringList{"tray stop", "tray stop"} << QStringList{"stop", "stop"} << kStream;
+        << QStringList{QStringLiteral("tray stop"), QStringLiteral("tray stop")}
+        << QStringList{QStringLiteral("stop"), QStringLiteral("stop")} << kStream;
   }
   void playAndStop() {
     QFETCH(QStringList, actions);
@@ -83,8 +92,10 @@ class TrayTest : public QObject {
     QTest::newRow("80 at start") << "N801" << 80 << none << 50 << "50" << false;
     QTest::newRow("100 at start") << "N1001" << 100 << none << 50 << "50" << false;
     QTest::newRow("60 after the slider went to 30")
-        << "N601" << 60 << QStringList{"slider 30"} << 30 << "30" << false;
-    QTest::newRow("100 while muted") << "N1001" << 100 << QStringList{"mute"} << 50 << "Вимкн." << true;
+        << QStringLiteral("N601") << 60 << QStringList{QStringLiteral("slider 30")} << 30 << QStringLiteral("30")
+        << false;
+    QTest::newRow("100 while muted") << QStringLiteral("N1001") << 100 << QStringList{QStringLiteral("mute")} << 50
+                                     << QStringLiteral("Вимкн.") << true;
   }
   void volumeItemsLeaveTheDisplay() {
     QFETCH(QString, item);
@@ -97,8 +108,9 @@ class TrayTest : public QObject {
     RecordingPlayer* player = harness_->player();
     player->calls.clear();
 
-    const QMap<QString, QAction*> items{{"N17", Form1->N17},   {"N101", Form1->N101}, {"N201", Form1->N201},
-                                        {"N601", Form1->N601}, {"N801", Form1->N801}, {"N1001", Form1->N1001}};
+    const QMap<QString, QAction*> items{{QStringLiteral("N17"), Form1->N17},   {QStringLiteral("N101"), Form1->N101},
+                                        {QStringLiteral("N201"), Form1->N201}, {QStringLiteral("N601"), Form1->N601},
+                                        {QStringLiteral("N801"), Form1->N801}, {QStringLiteral("N1001"), Form1->N1001}};
     QVERIFY(items.contains(item));
     items[item]->trigger();
 
@@ -118,8 +130,8 @@ class TrayTest : public QObject {
   void hintIsCutAfter127Characters_data() {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("tooltip");
-    const QString grin = QStringLiteral("\U0001F600");        // one character, two UTF-16 units
-    const QString eAcute = QStringLiteral("e\u0301");         // e with a combining acute accent
+    const QString grin = QStringLiteral("\U0001F600");  // one character, two UTF-16 units
+    const QString eAcute = QStringLiteral("e\u0301");   // e with a combining acute accent
     QTest::newRow("empty: no tooltip") << QString() << QString();
     QTest::newRow("126") << repeated(126) << repeated(126);
     QTest::newRow("127") << repeated(127) << repeated(127);
@@ -182,7 +194,8 @@ class TrayTest : public QObject {
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         const QColor ball = image.pixelColor(size.width() * 30 / 100, size.height() * 72 / 100);
         QCOMPARE(ball.alpha(), 255);
-        QVERIFY2(ball.blue() > 150 && ball.blue() > ball.red() + 60, qPrintable(QStringLiteral("%1 px").arg(size.width())));
+        QVERIFY2(ball.blue() > 150 && ball.blue() > ball.red() + 60,
+                 qPrintable(QStringLiteral("%1 px").arg(size.width())));
       }
     }
   }

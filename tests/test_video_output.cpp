@@ -35,7 +35,7 @@ class VideoOutputTest : public QObject {
   std::unique_ptr<VlcPlayer> makePlayer(QSize size) {
     PlayerOptions options;
     options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") + dir_.filePath("a.wav")};
+                            QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("a.wav"))};
     auto player = std::make_unique<VlcPlayer>(nullptr, options);
     player->resize(size);
     return player;

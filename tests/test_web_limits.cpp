@@ -23,7 +23,7 @@ class WebLimitsTest : public QObject {
  private Q_SLOTS:
   void javaScriptHeapIsBounded() {
     HttpServer site;
-    site.setPage("/heap.htm",
+    site.setPage(QStringLiteral("/heap.htm"),
                  "<html><body><script>"
                  "document.title = 'limit:' + Math.round(performance.memory.jsHeapSizeLimit / 1048576);"
                  "</script></body></html>");
@@ -38,13 +38,13 @@ class WebLimitsTest : public QObject {
   void rendererPastTheLimitIsDropped() {
     HttpServer site;
     // 16 MB more every 50 ms, in array buffers the JavaScript heap limit does not count.
-    site.setPage("/grow.htm",
+    site.setPage(QStringLiteral("/grow.htm"),
                  "<html><body><script>"
                  "var kept = []; setInterval(function () {"
                  "  var b = new Uint8Array(16 * 1048576); b.fill(1); kept.push(b);"
                  "  document.title = 'grown:' + kept.length; }, 50);"
                  "</script></body></html>");
-    site.setPage("/after.htm", "<html><head><title>after</title></head><body>after</body></html>");
+    site.setPage(QStringLiteral("/after.htm"), "<html><head><title>after</title></head><body>after</body></html>");
     WebEngineBrowser browser;
     browser.resize(200, 100);
     RendererMemoryWatch* watch = browser.memoryWatch();

@@ -38,8 +38,7 @@ const char kFrame[] =
     "var f = document.createElement('iframe'); f.src = TARGET;"
     " f.onload = function () { try { done('read ' + f.contentDocument.body.innerText); }"
     " catch (e) { done('refused'); } }; document.body.appendChild(f);";
-const char kTopLevel[] =
-    "setTimeout(function () { done('stayed'); }, 1500); location.href = TARGET;";
+const char kTopLevel[] = "setTimeout(function () { done('stayed'); }, 1500); location.href = TARGET;";
 
 class WebSafetyTest : public QObject {
   Q_OBJECT
@@ -56,7 +55,7 @@ class WebSafetyTest : public QObject {
 
   void localFiles_data() {
     QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<bool>("local");   // the target is the local file, else the server's copy
+    QTest::addColumn<bool>("local");  // the target is the local file, else the server's copy
     QTest::addColumn<bool>("readable");
     QTest::newRow("fetch of the server's copy") << QByteArray(kFetch) << false << true;
     QTest::newRow("fetch") << QByteArray(kFetch) << true << false;
@@ -89,9 +88,11 @@ class WebSafetyTest : public QObject {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<bool>("click");  // a user's click on the page's link
     QTest::newRow("window.open on load") << QByteArray("report(window.open('/popup.htm'));") << false;
-    QTest::newRow("link with a new-window target") << QByteArray("link.onclick = function () { report(null); };") << true;
+    QTest::newRow("link with a new-window target")
+        << QByteArray("link.onclick = function () { report(null); };") << true;
     QTest::newRow("window.open on a click")
-        << QByteArray("link.onclick = function (e) { e.preventDefault(); report(window.open('/popup.htm')); };") << true;
+        << QByteArray("link.onclick = function (e) { e.preventDefault(); report(window.open('/popup.htm')); };")
+        << true;
   }
   // No window appears and the opened address is never asked for. A page may get a
   // window object back after a click, but that window is already closed.
@@ -100,10 +101,11 @@ class WebSafetyTest : public QObject {
     QFETCH(bool, click);
     HttpServer server;
     server.setPage(QStringLiteral("/probe.htm"),
-                   probePage("", "var link = document.getElementById('link');\n"
-                                 "function report(w) { if (!finished) document.title = 'clicked'; setTimeout(function () {"
-                                 " done(w === null ? 'none' : w.closed ? 'closed' : 'open'); }, 1000); }\n" +
-                                     script));
+                   probePage("",
+                             "var link = document.getElementById('link');\n"
+                             "function report(w) { if (!finished) document.title = 'clicked'; setTimeout(function () {"
+                             " done(w === null ? 'none' : w.closed ? 'closed' : 'open'); }, 1000); }\n" +
+                                 script));
     server.setPage(QStringLiteral("/popup.htm"), "<html><title>popup</title></html>");
     WebEngineBrowser browser;
     browser.resize(600, 480);
@@ -124,7 +126,7 @@ class WebSafetyTest : public QObject {
     QTest::qWait(500);
     QVERIFY2(browser.view()->title() != QStringLiteral("done:open"), qPrintable(browser.view()->title()));
     QVERIFY2(browser.view()->title() != QStringLiteral("done:timeout"), "the click did not reach the page");
-    QCOMPARE(server.requests(), QStringList{"/probe.htm"});
+    QCOMPARE(server.requests(), QStringList{QStringLiteral("/probe.htm")});
     QCOMPARE(QApplication::topLevelWidgets(), before);
     QCOMPARE(browser.view()->url().path(), QStringLiteral("/probe.htm"));
   }

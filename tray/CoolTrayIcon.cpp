@@ -11,10 +11,7 @@
 #include "tray/ProgramIcon.h"
 
 TCoolTrayIcon::TCoolTrayIcon(QWidget* window)
-    : QObject(window),
-      window_(window),
-      icon_(new QSystemTrayIcon(programIcon(), this)),
-      trayWatch_(new QTimer(this)) {
+    : QObject(window), window_(window), icon_(new QSystemTrayIcon(programIcon(), this)), trayWatch_(new QTimer(this)) {
   icon_->setObjectName(QStringLiteral("CoolTrayIcon1"));
   trayWatch_->setInterval(1000);
   connect(trayWatch_, &QTimer::timeout, this, &TCoolTrayIcon::checkTrayStillThere);
@@ -98,8 +95,8 @@ void TCoolTrayIcon::checkTrayStillThere() {
 bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
   // Minimising while the option is on hides the window and its taskbar entry. With
   // no tray to come back from, minimising stays ordinary so the window is never lost.
-  if (watched == window_ && event->type() == QEvent::WindowStateChange && minimizeToTray_ &&
-      window_->isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) {
+  if (watched == window_ && event->type() == QEvent::WindowStateChange && minimizeToTray_ && window_->isMinimized() &&
+      QSystemTrayIcon::isSystemTrayAvailable()) {
     QTimer::singleShot(0, this, &TCoolTrayIcon::hideInTray);
   }
   return QObject::eventFilter(watched, event);

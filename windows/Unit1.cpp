@@ -17,23 +17,28 @@
 #include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
-#include "windows/ChannelListBox.h"
 #include "platform/Version.h"
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"
 #include "settings/SkinManager.h"
 #include "tray/CoolTrayIcon.h"
 #include "tray/ProgramIcon.h"
+#include "windows/ChannelListBox.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-const Form::Design kDesign{
-    QStringLiteral(".:: Kvelora ") + version::shortText() + QStringLiteral(" ::."), QSize(519, 375), QPoint(408, 114), Form::Frame::Single, true,
-    QColor(218, 218, 218)};
+const Form::Design kDesign{QStringLiteral(".:: Kvelora ") + version::shortText() + QStringLiteral(" ::."),
+                           QSize(519, 375),
+                           QPoint(408, 114),
+                           Form::Frame::Single,
+                           true,
+                           QColor(218, 218, 218)};
 
-QString picture(const char* name) { return QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral(".svg"); }
+QString picture(const char* name) {
+  return QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral(".svg");
+}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
   auto* widget = new QLabel(text, parent);
@@ -103,9 +108,10 @@ void TForm1::buildMenus() {
   addActions({N4, N3});
 
   // Menu items carry their design names, so tests and tools can find them.
-  const std::pair<QAction*, const char*> names[] = {
-      {N1, "N1"}, {N2, "N2"}, {N7->menuAction(), "N7"}, {skin1, "skin1"}, {skin2, "skin2"}, {skin3, "skin3"},
-      {Dark1, "Dark1"}, {N5, "N5"}, {N6, "N6"}, {N4, "N4"}, {N3, "N3"}};
+  const std::pair<QAction*, const char*> names[] = {{N1, "N1"},       {N2, "N2"},       {N7->menuAction(), "N7"},
+                                                    {skin1, "skin1"}, {skin2, "skin2"}, {skin3, "skin3"},
+                                                    {Dark1, "Dark1"}, {N5, "N5"},       {N6, "N6"},
+                                                    {N4, "N4"},       {N3, "N3"}};
   for (const auto& [action, name] : names) action->setObjectName(QLatin1String(name));
 
   trayp = new QMenu(this);
@@ -124,8 +130,9 @@ void TForm1::buildMenus() {
   N10 = trayp->addAction(ImageList1[1], QStringLiteral("Про програму"));
   N8 = trayp->addAction(ImageList1[2], QStringLiteral("Вихід"));
   const std::pair<QAction*, const char*> trayNames[] = {
-      {N14, "N14"}, {N15, "N15"}, {N16->menuAction(), "N16"}, {N17, "N17"}, {N101, "N101"}, {N201, "N201"},
-      {N601, "N601"}, {N801, "N801"}, {N1001, "N1001"}, {N12, "N12"}, {N9, "N9"}, {N10, "N10"}, {N8, "N8"}};
+      {N14, "N14"},   {N15, "N15"},   {N16->menuAction(), "N16"}, {N17, "N17"}, {N101, "N101"}, {N201, "N201"},
+      {N601, "N601"}, {N801, "N801"}, {N1001, "N1001"},           {N12, "N12"}, {N9, "N9"},     {N10, "N10"},
+      {N8, "N8"}};
   for (const auto& [action, name] : trayNames) action->setObjectName(QLatin1String(name));
 }
 
@@ -152,12 +159,12 @@ void TForm1::buildControlsStrip() {
   sBitBtn1 = pictureButton(sGroupBox3, "sBitBtn1", "btn_fullscreen",
                            QStringLiteral("Відео на весь екран. Для виходу з повноекранного режиму - Esc"),
                            QRect(8, 17, 20, 20), QSize(16, 16));
-  sBitBtn2 = pictureButton(sGroupBox3, "sBitBtn2", "btn_pause", QStringLiteral("Пауза"), QRect(32, 17, 20, 20),
-                           QSize(16, 16));
-  sBitBtn3 = pictureButton(sGroupBox3, "sBitBtn3", "btn_play", QStringLiteral("Грати"), QRect(56, 17, 20, 20),
-                           QSize(16, 16));
-  sBitBtn4 = pictureButton(sGroupBox3, "sBitBtn4", "btn_stop", QStringLiteral("Стоп"), QRect(80, 17, 20, 20),
-                           QSize(16, 16));
+  sBitBtn2 =
+      pictureButton(sGroupBox3, "sBitBtn2", "btn_pause", QStringLiteral("Пауза"), QRect(32, 17, 20, 20), QSize(16, 16));
+  sBitBtn3 =
+      pictureButton(sGroupBox3, "sBitBtn3", "btn_play", QStringLiteral("Грати"), QRect(56, 17, 20, 20), QSize(16, 16));
+  sBitBtn4 =
+      pictureButton(sGroupBox3, "sBitBtn4", "btn_stop", QStringLiteral("Стоп"), QRect(80, 17, 20, 20), QSize(16, 16));
 
   Image32 = new TImage(sGroupBox3);
   Image32->setObjectName("Image32");

@@ -45,106 +45,106 @@ class TForm1 : public Form {
   void setAlphaBlendValue(int value);
 
   // Components, under their design names.
-  QMenuBar* MainMenu1;  // the menu bar
-  QMenu* N11;           // "Меню"
-  QAction* N1;          // "Сайт програми"
-  QAction* N2;          // "Відкрити URL" (does nothing)
-  QAction* N5;          // "Налаштування"
-  QAction* N6;          // separator
-  QAction* N4;          // "Про програму", F1
-  QAction* N3;          // "Вихід", Alt+F4
-  QMenu* N7;            // "Скін:" submenu
-  QAction* skin1;       // skin "Стандартний"
-  QAction* skin2;       // skin "WLM"
-  QAction* skin3;       // skin "Calcium"
-  QAction* Dark1;       // skin "Dark"
+  QMenuBar* MainMenu1;      // the menu bar
+  QMenu* N11;               // "Меню"
+  QAction* N1;              // "Сайт програми"
+  QAction* N2;              // "Відкрити URL" (does nothing)
+  QAction* N5;              // "Налаштування"
+  QAction* N6;              // separator
+  QAction* N4;              // "Про програму", F1
+  QAction* N3;              // "Вихід", Alt+F4
+  QMenu* N7;                // "Скін:" submenu
+  QAction* skin1;           // skin "Стандартний"
+  QAction* skin2;           // skin "WLM"
+  QAction* skin3;           // skin "Calcium"
+  QAction* Dark1;           // skin "Dark"
   QList<QIcon> ImageList1;  // the menus' eight pictures
-  QMenu* trayp;         // the tray menu
-  QAction* N14;         // tray menu: play
-  QAction* N15;         // tray menu: stop
-  QMenu* N16;           // tray menu: "Гучність:" submenu
-  QAction* N17;         // tray menu: volume off
-  QAction* N101;        // tray menu: volume 20
-  QAction* N201;        // tray menu: volume 40
-  QAction* N601;        // tray menu: volume 60
-  QAction* N801;        // tray menu: volume 80
-  QAction* N1001;       // tray menu: volume 100
-  QAction* N12;         // tray menu: separator
-  QAction* N9;          // tray menu: show the main window
-  QAction* N10;         // tray menu: about
-  QAction* N8;          // tray menu: exit
+  QMenu* trayp;             // the tray menu
+  QAction* N14;             // tray menu: play
+  QAction* N15;             // tray menu: stop
+  QMenu* N16;               // tray menu: "Гучність:" submenu
+  QAction* N17;             // tray menu: volume off
+  QAction* N101;            // tray menu: volume 20
+  QAction* N201;            // tray menu: volume 40
+  QAction* N601;            // tray menu: volume 60
+  QAction* N801;            // tray menu: volume 80
+  QAction* N1001;           // tray menu: volume 100
+  QAction* N12;             // tray menu: separator
+  QAction* N9;              // tray menu: show the main window
+  QAction* N10;             // tray menu: about
+  QAction* N8;              // tray menu: exit
 
-  QGroupBox* sGroupBox2;  // video group
-  QGroupBox* sGroupBox3;  // controls strip
-  QGroupBox* sGroupBox4;  // channel panel "Меню"
-  QGroupBox* GroupBox1;   // holder of the advert frame
-  QGroupBox* sGroupBox1;  // status strip under the video
-  MediaPlayer* WMP;       // the player and its video picture
-  QLabel* sLabel4;        // status ticker
-  TsBitBtn* sBitBtn1;     // full screen
-  TsBitBtn* sBitBtn2;     // pause
-  TsBitBtn* sBitBtn3;     // play
-  TsBitBtn* sBitBtn4;     // stop
-  TsBitBtn* sBitBtn8;     // show/hide the channel panel
-  TsBitBtn* sBitBtn7;     // open the settings window
-  TImage* Image32;        // loudspeaker: mute
-  TImage* Image34;        // struck loudspeaker: sound back on
-  QLabel* sLabel1;        // "Гучність:"
-  QLabel* sLabel2;        // volume read-out
-  QSlider* sTrackBar1;    // volume
-  TImage* Label1;         // link "Допомога проекту"
-  QLabel* sLabel8;        // "Онлайн ТБ"
-  QLabel* sLabel7;        // "Онлайн Радіо"
-  QLabel* sLabel3;        // "Веб камери"
-  QComboBox* sComboBox3;  // TV channels
-  QComboBox* sComboBox2;  // radio stations
-  QComboBox* sComboBox1;  // web cameras
-  QPushButton* sButton1;  // stop and open the elite channels window
-  WebBrowser* WebBrowser1;         // advert frame
-  TCoolTrayIcon* CoolTrayIcon1;    // tray icon
-  QTimer* Timer1;                  // ticker step
-  TsSkinManager* sSkinManager1;    // the skin in force, for every window
+  QGroupBox* sGroupBox2;         // video group
+  QGroupBox* sGroupBox3;         // controls strip
+  QGroupBox* sGroupBox4;         // channel panel "Меню"
+  QGroupBox* GroupBox1;          // holder of the advert frame
+  QGroupBox* sGroupBox1;         // status strip under the video
+  MediaPlayer* WMP;              // the player and its video picture
+  QLabel* sLabel4;               // status ticker
+  TsBitBtn* sBitBtn1;            // full screen
+  TsBitBtn* sBitBtn2;            // pause
+  TsBitBtn* sBitBtn3;            // play
+  TsBitBtn* sBitBtn4;            // stop
+  TsBitBtn* sBitBtn8;            // show/hide the channel panel
+  TsBitBtn* sBitBtn7;            // open the settings window
+  TImage* Image32;               // loudspeaker: mute
+  TImage* Image34;               // struck loudspeaker: sound back on
+  QLabel* sLabel1;               // "Гучність:"
+  QLabel* sLabel2;               // volume read-out
+  QSlider* sTrackBar1;           // volume
+  TImage* Label1;                // link "Допомога проекту"
+  QLabel* sLabel8;               // "Онлайн ТБ"
+  QLabel* sLabel7;               // "Онлайн Радіо"
+  QLabel* sLabel3;               // "Веб камери"
+  QComboBox* sComboBox3;         // TV channels
+  QComboBox* sComboBox2;         // radio stations
+  QComboBox* sComboBox1;         // web cameras
+  QPushButton* sButton1;         // stop and open the elite channels window
+  WebBrowser* WebBrowser1;       // advert frame
+  TCoolTrayIcon* CoolTrayIcon1;  // tray icon
+  QTimer* Timer1;                // ticker step
+  TsSkinManager* sSkinManager1;  // the skin in force, for every window
 
   // Handlers.
-  void FormCreate();   // start-up: advert, stored settings, start-up channel
-  void FormDestroy();  // exit: store the settings
-  void N1Click();      // open the project web site
-  void N4Click();      // show the about window
-  void N5Click();      // show the settings window
-  void N3Click();      // exit
-  void skin1Click();   // skin "Стандартний"
-  void skin2Click();   // skin "WLM"
-  void skin3Click();   // skin "Calcium"
-  void Dark1Click();   // skin "Dark"
+  void FormCreate();     // start-up: advert, stored settings, start-up channel
+  void FormDestroy();    // exit: store the settings
+  void N1Click();        // open the project web site
+  void N4Click();        // show the about window
+  void N5Click();        // show the settings window
+  void N3Click();        // exit
+  void skin1Click();     // skin "Стандартний"
+  void skin2Click();     // skin "WLM"
+  void skin3Click();     // skin "Calcium"
+  void Dark1Click();     // skin "Dark"
   void sBitBtn8Click();  // show/hide the channel panel
   void sBitBtn7Click();  // show the settings window
   void Label1Click();    // show the project-support window
   void sBitBtn1Click();  // video full screen
   void WMPDoubleClick(short button, short shiftState, int x, int y);  // video full screen
-  void sBitBtn2Click();     // pause
-  void sBitBtn3Click();     // play
-  void sBitBtn4Click();     // stop and forget the stream
-  void sTrackBar1Change();  // volume slider moved
-  void Image32Click();      // mute
-  void Image34Click();      // sound back on
-  void WMPStatusChange();   // player status into the ticker
-  void Timer1Timer();       // ticker step
-  void sComboBox3Change();  // TV channel chosen
-  void sComboBox2Change();  // radio station chosen
-  void sComboBox1Change();  // web camera chosen
-  void sButton1Click();     // stop, show the elite channels window
-  void CoolTrayIcon1DblClick();  // tray icon double click: show the main window
-  void N14Click();    // tray menu: play
-  void N15Click();    // tray menu: stop
-  void N17Click();    // tray menu: volume off
-  void N101Click();   // tray menu: volume 20
-  void N201Click();   // tray menu: volume 40
-  void N601Click();   // tray menu: volume 60
-  void N801Click();   // tray menu: volume 80
-  void N1001Click();  // tray menu: volume 100
-  void N9Click();     // tray menu: show the main window
-  void N10Click();    // tray menu: about
-  void N8Click();     // tray menu: exit
+  void sBitBtn2Click();                                               // pause
+  void sBitBtn3Click();                                               // play
+  void sBitBtn4Click();                                               // stop and forget the stream
+  void sTrackBar1Change();                                            // volume slider moved
+  void Image32Click();                                                // mute
+  void Image34Click();                                                // sound back on
+  void WMPStatusChange();                                             // player status into the ticker
+  void Timer1Timer();                                                 // ticker step
+  void sComboBox3Change();                                            // TV channel chosen
+  void sComboBox2Change();                                            // radio station chosen
+  void sComboBox1Change();                                            // web camera chosen
+  void sButton1Click();                                               // stop, show the elite channels window
+  void CoolTrayIcon1DblClick();                                       // tray icon double click: show the main window
+  void N14Click();                                                    // tray menu: play
+  void N15Click();                                                    // tray menu: stop
+  void N17Click();                                                    // tray menu: volume off
+  void N101Click();                                                   // tray menu: volume 20
+  void N201Click();                                                   // tray menu: volume 40
+  void N601Click();                                                   // tray menu: volume 60
+  void N801Click();                                                   // tray menu: volume 80
+  void N1001Click();                                                  // tray menu: volume 100
+  void N9Click();                                                     // tray menu: show the main window
+  void N10Click();                                                    // tray menu: about
+  void N8Click();                                                     // tray menu: exit
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -14,8 +14,8 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-const Form::Design kDesign{QStringLiteral("Налаштування"), QSize(385, 432), QPoint(821, 273), Form::Frame::Single,
-                           false, QColor()};
+const Form::Design kDesign{
+    QStringLiteral("Налаштування"), QSize(385, 432), QPoint(821, 273), Form::Frame::Single, false, QColor()};
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QString& hint, QRect geometry) {
   auto* box = new QCheckBox(caption, parent);

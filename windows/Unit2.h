@@ -39,10 +39,10 @@ class TForm2 : public Form {
   TsBitBtn* sBitBtn2;         // "Відмінити": close
 
   // Handlers.
-  void FormShow();           // load the check marks
-  void sTrackBar1Change();   // opacity slider moved
-  void sBitBtn1Click();      // apply the options and close
-  void sBitBtn2Click();      // close
+  void FormShow();            // load the check marks
+  void sTrackBar1Change();    // opacity slider moved
+  void sBitBtn1Click();       // apply the options and close
+  void sBitBtn2Click();       // close
   void FormClose() override;  // store the check marks
 
  protected:

@@ -5,16 +5,17 @@
 #include <QLabel>
 
 #include "platform/Controls.h"
-#include "platform/Wire.h"
 #include "platform/Services.h"
 #include "platform/WebBrowser.h"
+#include "platform/Wire.h"
 #include "windows/ChannelListBox.h"
 #include "windows/Unit1.h"
 
 TForm4* Form4 = nullptr;
 
 TForm4::TForm4()
-    : Form(Design{QStringLiteral("Елітні телеканали"), QSize(465, 479), QPoint(658, 107), Form::Frame::Dialog, false, QColor()}),
+    : Form(Design{QStringLiteral("Елітні телеканали"), QSize(465, 479), QPoint(658, 107), Form::Frame::Dialog, false,
+                  QColor()}),
       catalogue_(*services().catalogue) {
   setFont(fonts::msSansSerif8());
 
@@ -42,7 +43,8 @@ TForm4::TForm4()
   sLabel1 = new QLabel(QStringLiteral("Резервні канали:"), client());
   sLabel1->setObjectName("sLabel1");
   sLabel1->setGeometry(8, 432, 87, 13);
-  sComboBox2 = channelListBox(client(), "sComboBox2", catalogue_.reserve, QRect(8, 448, 449, 21), 13, fonts::msSansSerif8());
+  sComboBox2 =
+      channelListBox(client(), "sComboBox2", catalogue_.reserve, QRect(8, 448, 449, 21), 13, fonts::msSansSerif8());
 
   // `activated` comes with every choice, the row already selected included, so
   // choosing a page again reloads it.

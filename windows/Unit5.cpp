@@ -15,8 +15,12 @@ TForm5* Form5 = nullptr;
 
 namespace {
 
-const Form::Design kDesign{QStringLiteral("Допомога проекту"), QSize(376, 314), QPoint(733, 123), Form::Frame::Dialog,
-                           false, QColor(Qt::white)};
+const Form::Design kDesign{QStringLiteral("Допомога проекту"),
+                           QSize(376, 314),
+                           QPoint(733, 123),
+                           Form::Frame::Dialog,
+                           false,
+                           QColor(Qt::white)};
 
 // The project's payment accounts and its SMS-donation page. PLACEHOLDERS until the
 // project has accounts of its own: they have the services' forms (a letter U, R, Z
@@ -40,16 +44,56 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {&TForm5::Image2, "Image2", {8, 64, 16, 16}, &TForm5::Label1, "Label1", {32, 64, 92, 15}, &TForm5::Button1,
-     "Button1", {136, 64, 113, 16}, &TForm5::Button1Click},
-    {&TForm5::Image3, "Image3", {8, 80, 16, 16}, &TForm5::Label2, "Label2", {32, 80, 92, 15}, &TForm5::Button2,
-     "Button2", {136, 80, 113, 16}, &TForm5::Button2Click},
-    {&TForm5::Image4, "Image4", {8, 96, 16, 16}, &TForm5::Label3, "Label3", {32, 96, 91, 15}, &TForm5::Button3,
-     "Button3", {136, 96, 113, 16}, &TForm5::Button3Click},
-    {&TForm5::Image5, "Image5", {8, 112, 16, 16}, &TForm5::Label4, "Label4", {32, 112, 91, 15}, &TForm5::Button4,
-     "Button4", {136, 112, 113, 16}, &TForm5::Button4Click},
-    {&TForm5::Image7, "Image7", {8, 192, 16, 18}, &TForm5::Label5, "Label5", {32, 194, 98, 15}, &TForm5::Button5,
-     "Button5", {136, 192, 113, 16}, &TForm5::Button5Click},
+    {&TForm5::Image2,
+     "Image2",
+     {8, 64, 16, 16},
+     &TForm5::Label1,
+     "Label1",
+     {32, 64, 92, 15},
+     &TForm5::Button1,
+     "Button1",
+     {136, 64, 113, 16},
+     &TForm5::Button1Click},
+    {&TForm5::Image3,
+     "Image3",
+     {8, 80, 16, 16},
+     &TForm5::Label2,
+     "Label2",
+     {32, 80, 92, 15},
+     &TForm5::Button2,
+     "Button2",
+     {136, 80, 113, 16},
+     &TForm5::Button2Click},
+    {&TForm5::Image4,
+     "Image4",
+     {8, 96, 16, 16},
+     &TForm5::Label3,
+     "Label3",
+     {32, 96, 91, 15},
+     &TForm5::Button3,
+     "Button3",
+     {136, 96, 113, 16},
+     &TForm5::Button3Click},
+    {&TForm5::Image5,
+     "Image5",
+     {8, 112, 16, 16},
+     &TForm5::Label4,
+     "Label4",
+     {32, 112, 91, 15},
+     &TForm5::Button4,
+     "Button4",
+     {136, 112, 113, 16},
+     &TForm5::Button4Click},
+    {&TForm5::Image7,
+     "Image7",
+     {8, 192, 16, 18},
+     &TForm5::Label5,
+     "Label5",
+     {32, 194, 98, 15},
+     &TForm5::Button5,
+     "Button5",
+     {136, 192, 113, 16},
+     &TForm5::Button5Click},
 };
 
 // A picture at its own size, drawn from the box's top-left corner and cut off at

@@ -19,25 +19,25 @@ class TForm5 : public Form {
   static QString smsPageAddress();
 
   // Components, under their design names.
-  TImage* Image1;           // the first payment service's logo
-  TImage* Image2;           // wallet icon of row 1
-  QLabel* Label1;           // identifier 1 (U…)
-  QPushButton* Button1;     // copies identifier 1
-  TImage* Image3;           // wallet icon of row 2
-  QLabel* Label2;           // identifier 2 (R…)
-  QPushButton* Button2;     // copies identifier 2
-  TImage* Image4;           // wallet icon of row 3
-  QLabel* Label3;           // identifier 3 (Z…)
-  QPushButton* Button3;     // copies identifier 3
-  TImage* Image5;           // wallet icon of row 4
-  QLabel* Label4;           // identifier 4 (E…)
-  QPushButton* Button4;     // copies identifier 4
-  TImage* Image6;           // the second payment service's logo, its lower part cut off
-  TImage* Image7;           // wallet icon of row 5
-  QLabel* Label5;           // identifier 5 (14 digits)
-  QPushButton* Button5;     // copies identifier 5
-  TImage* Image8;           // the SMS-donation piggy bank, its lower part cut off
-  TsWebLabel* sWebLabel1;   // opens the SMS-donation page on a press
+  TImage* Image1;          // the first payment service's logo
+  TImage* Image2;          // wallet icon of row 1
+  QLabel* Label1;          // identifier 1 (U…)
+  QPushButton* Button1;    // copies identifier 1
+  TImage* Image3;          // wallet icon of row 2
+  QLabel* Label2;          // identifier 2 (R…)
+  QPushButton* Button2;    // copies identifier 2
+  TImage* Image4;          // wallet icon of row 3
+  QLabel* Label3;          // identifier 3 (Z…)
+  QPushButton* Button3;    // copies identifier 3
+  TImage* Image5;          // wallet icon of row 4
+  QLabel* Label4;          // identifier 4 (E…)
+  QPushButton* Button4;    // copies identifier 4
+  TImage* Image6;          // the second payment service's logo, its lower part cut off
+  TImage* Image7;          // wallet icon of row 5
+  QLabel* Label5;          // identifier 5 (14 digits)
+  QPushButton* Button5;    // copies identifier 5
+  TImage* Image8;          // the SMS-donation piggy bank, its lower part cut off
+  TsWebLabel* sWebLabel1;  // opens the SMS-donation page on a press
 
   // Handlers.
   void Button1Click();  // copies Label1's text, then says so

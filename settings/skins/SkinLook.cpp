@@ -159,20 +159,16 @@ QGradientStops SkinLook::buttonStops(bool hovered, bool pressed) const {
     case Finish::Metallic:  // brushed bands
       return {
           {0.0, top}, {0.3, bottom.lighter(112)}, {0.55, bottom}, {0.8, bottom.lighter(106)}, {1.0, top.darker(108)}};
-    case Finish::Flat:
-      break;
+    case Finish::Flat: break;
   }
   return {{0.0, top}, {1.0, bottom}};
 }
 
 QGradientStops SkinLook::backdropStops() const {
   switch (finish) {
-    case Finish::Glassy:
-      return {{0.0, window.lighter(106)}, {0.35, window}, {1.0, window.darker(106)}};
-    case Finish::Metallic:
-      return {{0.0, window.lighter(108)}, {0.5, window}, {1.0, window.darker(104)}};
-    case Finish::Flat:
-      break;
+    case Finish::Glassy: return {{0.0, window.lighter(106)}, {0.35, window}, {1.0, window.darker(106)}};
+    case Finish::Metallic: return {{0.0, window.lighter(108)}, {0.5, window}, {1.0, window.darker(104)}};
+    case Finish::Flat: break;
   }
   return {{0.0, window}, {1.0, window}};
 }
@@ -184,12 +180,9 @@ QGradientStops SkinLook::titleStops(bool active) const {
                                                   (titleTop.greenF() + titleBottom.greenF()) / 2,
                                                   (titleTop.blueF() + titleBottom.blueF()) / 2);
   switch (finish) {
-    case Finish::Glassy:
-      return {{0.0, top.lighter(110)}, {0.45, top}, {0.5, bottom.lighter(112)}, {1.0, bottom}};
-    case Finish::Metallic:
-      return {{0.0, top}, {0.4, bottom.lighter(118)}, {0.6, bottom}, {1.0, bottom.lighter(110)}};
-    case Finish::Flat:
-      break;
+    case Finish::Glassy: return {{0.0, top.lighter(110)}, {0.45, top}, {0.5, bottom.lighter(112)}, {1.0, bottom}};
+    case Finish::Metallic: return {{0.0, top}, {0.4, bottom.lighter(118)}, {0.6, bottom}, {1.0, bottom.lighter(110)}};
+    case Finish::Flat: break;
   }
   return {{0.0, top}, {1.0, bottom}};
 }

@@ -86,8 +86,7 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
       painter->restore();
       return;
     }
-    default:
-      break;
+    default: break;
   }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
@@ -122,16 +121,11 @@ QRect SkinStyle::subControlRect(ComplexControl control, const QStyleOptionComple
   const int top = (bar.height() - kTitleButton) / 2 + 1;
   const QRect close(bar.right() - 5 - kTitleButton, top, kTitleButton + 2, kTitleButton);
   switch (subControl) {
-    case SC_TitleBarCloseButton:
-      return close;
-    case SC_TitleBarMinButton:
-      return close.translated(-(kTitleButton + 5), 0);
-    case SC_TitleBarSysMenu:
-      return QRect(bar.left() + 6, (bar.height() - 16) / 2, 16, 16);
-    case SC_TitleBarLabel:
-      return bar.adjusted(30, 0, -30, 0);
-    default:
-      return {};
+    case SC_TitleBarCloseButton: return close;
+    case SC_TitleBarMinButton: return close.translated(-(kTitleButton + 5), 0);
+    case SC_TitleBarSysMenu: return QRect(bar.left() + 6, (bar.height() - 16) / 2, 16, 16);
+    case SC_TitleBarLabel: return bar.adjusted(30, 0, -30, 0);
+    default: return {};
   }
 }
 

@@ -7,7 +7,9 @@ source_dir=$1
 work=$2
 seconds=$3
 mkdir -p "$work"
-clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+clang++ -std=c++20 -g -O1 -fPIC -Wall -Wextra -Wpedantic -Wshadow \
+  -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII -DQT_NO_CAST_FROM_BYTEARRAY -DQT_NO_KEYWORDS \
+  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$source_dir" $(pkg-config --cflags Qt6Core) \
   "$source_dir/tests/fuzz/fuzz_ini_reader.cpp" "$source_dir/settings/IniText.cpp" \
   "$source_dir/settings/IniValues.cpp" "$source_dir/platform/Cp1251.cpp" \

@@ -15,8 +15,9 @@ class RecordingPlayer : public MediaPlayer {
  public:
   using MediaPlayer::MediaPlayer;
 
-  QStringList calls;           // "URL=<locator>", "play", "pause", "stop", "volume=<n>", "fullScreen=<0|1>", "status"
-  QSet<QString> failing;       // operation names that throw: "URL", "play", "pause", "stop", "volume", "fullScreen", "status"
+  QStringList calls;  // "URL=<locator>", "play", "pause", "stop", "volume=<n>", "fullScreen=<0|1>", "status"
+  QSet<QString>
+      failing;  // operation names that throw: "URL", "play", "pause", "stop", "volume", "fullScreen", "status"
   QString url;
   QString statusText;
   int volumeValue = 50;

@@ -30,8 +30,8 @@ class Harness {
   // Destroys the windows in reverse order, as the program's shutdown does.
   void stop();
 
-  QString folder() const;  // the settings folder, with its trailing separator
-  RecordingPlayer* player() const;    // null with the real player
+  QString folder() const;                          // the settings folder, with its trailing separator
+  RecordingPlayer* player() const;                 // null with the real player
   RecordingBrowser* browser(int formIndex) const;  // the browser double of Form1 or Form4
   std::shared_ptr<RecordingShell> shell;
   std::shared_ptr<RecordingClipboard> clipboard;

@@ -5,7 +5,8 @@
 #include <QTcpSocket>
 
 HttpServer::HttpServer(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
-  if (!server_->listen(QHostAddress::LocalHost)) qFatal("HttpServer: cannot listen: %s", qPrintable(server_->errorString()));
+  if (!server_->listen(QHostAddress::LocalHost))
+    qFatal("HttpServer: cannot listen: %s", qPrintable(server_->errorString()));
   connect(server_, &QTcpServer::newConnection, this, [this] {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
       connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
@@ -33,7 +34,8 @@ void HttpServer::readRequest(QTcpSocket* socket) {
   const auto page = pages_.constFind(path);
   const bool found = page != pages_.constEnd() && requestLine[0] == "GET";
   const QByteArray body = found ? page->body : QByteArrayLiteral("not found");
-  QByteArray answer = found ? QByteArrayLiteral("HTTP/1.1 200 OK\r\n") : QByteArrayLiteral("HTTP/1.1 404 Not Found\r\n");
+  QByteArray answer =
+      found ? QByteArrayLiteral("HTTP/1.1 200 OK\r\n") : QByteArrayLiteral("HTTP/1.1 404 Not Found\r\n");
   answer += "Content-Type: " + (found ? page->contentType : QByteArrayLiteral("text/plain")) + "\r\n";
   answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
   answer += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";

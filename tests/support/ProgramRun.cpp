@@ -5,12 +5,12 @@
 #include "support/XDesktop.h"
 
 ProgramRun::ProgramRun() : environment_(QProcessEnvironment::systemEnvironment()) {
-  QFile::copy(QStringLiteral(KVELORA_BINARY), folder() + "kvelora");
-  QFile::setPermissions(folder() + "kvelora", QFile::permissions(QStringLiteral(KVELORA_BINARY)));
-  environment_.remove("QT_QPA_PLATFORM");
-  environment_.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  environment_.insert("KVELORA_SITE", "http://127.0.0.1:9");  // nothing listens there
-  environment_.insert("QT_LOGGING_RULES", "kvelora.lifecycle.info=true");
+  QFile::copy(QStringLiteral(KVELORA_BINARY), folder() + QStringLiteral("kvelora"));
+  QFile::setPermissions(folder() + QStringLiteral("kvelora"), QFile::permissions(QStringLiteral(KVELORA_BINARY)));
+  environment_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment_.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+  environment_.insert(QStringLiteral("KVELORA_SITE"), QStringLiteral("http://127.0.0.1:9"));  // nothing listens there
+  environment_.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvelora.lifecycle.info=true"));
 }
 
 ProgramRun::~ProgramRun() {
@@ -21,20 +21,20 @@ ProgramRun::~ProgramRun() {
 }
 
 void ProgramRun::runAs(const QString& user, const QString& group) {
-  user_ = {"--reuid=" + user, "--regid=" + group, "--clear-groups"};
+  user_ = {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + group, QStringLiteral("--clear-groups")};
   QFile::setPermissions(dir_.path(), QFile::Permissions(0x7777));
-  QProcess::execute("chown", {user + u':' + group, home_.path()});
-  environment_.insert("HOME", home_.path());
-  environment_.insert("XDG_RUNTIME_DIR", home_.path());
+  QProcess::execute(QStringLiteral("chown"), {user + u':' + group, home_.path()});
+  environment_.insert(QStringLiteral("HOME"), home_.path());
+  environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
 }
 
 void ProgramRun::start() {
   process_.setProcessEnvironment(environment_);
-  process_.setWorkingDirectory("/");
+  process_.setWorkingDirectory(QStringLiteral("/"));
   if (user_.isEmpty()) {
-    process_.start(folder() + "kvelora", {});
+    process_.start(folder() + QStringLiteral("kvelora"), {});
   } else {
-    process_.start("setpriv", user_ + QStringList{folder() + "kvelora"});
+    process_.start(QStringLiteral("setpriv"), user_ + QStringList{folder() + QStringLiteral("kvelora")});
   }
   process_.waitForStarted();
 }

@@ -30,16 +30,16 @@ constexpr int kTickMs = 20;
 // What one connection is sending and how fast.
 struct Stream {
   enum class Kind { Mp3, Asf, Noise } kind = Kind::Mp3;
-  int bytesPerSecond = 0;      // 0: the kind's own rate, after a one-second burst
+  int bytesPerSecond = 0;  // 0: the kind's own rate, after a one-second burst
   bool icy = false;
   qint64 stopAfterBytes = -1;  // end of data after so many bytes
   bool closeAtEnd = false;     // close there, rather than fall silent
   bool jitter = false;
   QElapsedTimer clock;
-  qint64 sent = 0;             // media bytes sent, without ICY metadata
+  qint64 sent = 0;  // media bytes sent, without ICY metadata
   qint64 mp3Offset = 0;
   qint64 asfIndex = 0;
-  QByteArray asfPending;       // the rest of the packet being sent
+  QByteArray asfPending;  // the rest of the packet being sent
   qint64 sinceMeta = 0;
   qint64 pausedUntilMs = 0;
   QRandomGenerator noise{20261212};
@@ -50,7 +50,11 @@ struct Stream {
 class StreamServerWorker : public QObject {
  public:
   explicit StreamServerWorker(StreamServer* owner)
-      : owner_(owner), server_(this), ticker_(this), mp3_(readFixture("tone-1khz.mp3")), asf_(readFixture("bars-440hz.asf")) {}
+      : owner_(owner),
+        server_(this),
+        ticker_(this),
+        mp3_(readFixture("tone-1khz.mp3")),
+        asf_(readFixture("bars-440hz.asf")) {}
 
   quint16 listen() {
     connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
@@ -116,8 +120,8 @@ class StreamServerWorker : public QObject {
   QByteArray base() const { return QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(server_.serverPort()); }
 
   void sendDocument(QTcpSocket* socket, const QByteArray& type, const QByteArray& body) {
-    socket->write("HTTP/1.0 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n\r\n" + body);
+    socket->write("HTTP/1.0 200 OK\r\nContent-Type: " + type +
+                  "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
   }
 
@@ -130,8 +134,9 @@ class StreamServerWorker : public QObject {
     if (owner_->dropping(path)) return socket->abort();
     if (path == QLatin1String("/silent")) return;
     if (path == QLatin1String("/page.html"))
-      return sendDocument(socket, "text/html; charset=utf-8",
-                          "<!DOCTYPE html>\r\n<html><head><title>Kvelora</title></head><body><p>Not a stream</p></body></html>\r\n");
+      return sendDocument(
+          socket, "text/html; charset=utf-8",
+          "<!DOCTYPE html>\r\n<html><head><title>Kvelora</title></head><body><p>Not a stream</p></body></html>\r\n");
     if (path == QLatin1String("/error500")) {
       socket->write("HTTP/1.0 500 Internal Server Error\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nError");
       socket->disconnectFromHost();
@@ -156,8 +161,10 @@ class StreamServerWorker : public QObject {
       socket->disconnectFromHost();
       return;
     }
-    if (path == QLatin1String("/list.m3u")) return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/bars.asf\r\n");
-    if (path == QLatin1String("/nested.m3u")) return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/list.asx\r\n");
+    if (path == QLatin1String("/list.m3u"))
+      return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/bars.asf\r\n");
+    if (path == QLatin1String("/nested.m3u"))
+      return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/list.asx\r\n");
 
     Stream stream;
     QByteArray headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nCache-Control: no-cache\r\n";
@@ -216,7 +223,8 @@ class StreamServerWorker : public QObject {
     const int rate = s.kind == Stream::Kind::Asf ? asf_.bytesPerSecond() : kMp3BytesPerSecond;
     if (s.jitter) {
       if (now < s.pausedUntilMs) return true;
-      if (QRandomGenerator::global()->bounded(10) == 0) s.pausedUntilMs = now + QRandomGenerator::global()->bounded(400);
+      if (QRandomGenerator::global()->bounded(10) == 0)
+        s.pausedUntilMs = now + QRandomGenerator::global()->bounded(400);
     }
     qint64 due = s.bytesPerSecond > 0 ? s.bytesPerSecond * now / 1000 - s.sent : rate + rate * now / 1000 - s.sent;
     if (s.stopAfterBytes >= 0) {
@@ -272,21 +280,23 @@ StreamServer::StreamServer(QObject* parent) : QObject(parent) {
   worker_ = new StreamServerWorker(this);
   worker_->moveToThread(&thread_);
   thread_.start();
-  QMetaObject::invokeMethod(worker_, [this] { port_ = worker_->listen(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_, [this] { port_ = worker_->listen(); }, Qt::BlockingQueuedConnection);
 }
 
 StreamServer::~StreamServer() {
-  QMetaObject::invokeMethod(worker_, [this] {
-    worker_->shutdown();
-    delete worker_;
-  }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_,
+      [this] {
+        worker_->shutdown();
+        delete worker_;
+      },
+      Qt::BlockingQueuedConnection);
   thread_.quit();
   thread_.wait();
 }
 
-QString StreamServer::url(const QString& path) const {
-  return QStringLiteral("http://127.0.0.1:%1").arg(port_) + path;
-}
+QString StreamServer::url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1").arg(port_) + path; }
 
 QString StreamServer::refusedUrl() {
   QTcpServer probe;
@@ -314,7 +324,8 @@ void StreamServer::clearRequests() {
 
 int StreamServer::openConnections() const {
   int count = 0;
-  QMetaObject::invokeMethod(worker_, [this, &count] { count = worker_->openConnections(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_, [this, &count] { count = worker_->openConnections(); }, Qt::BlockingQueuedConnection);
   return count;
 }
 
@@ -325,13 +336,14 @@ void StreamServer::setIcyTitle(const QByteArray& raw) {
 
 bool StreamServer::setListening(bool on) {
   bool done = false;
-  QMetaObject::invokeMethod(worker_, [this, on, &done] { done = worker_->setListening(on); },
-                            Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_, [this, on, &done] { done = worker_->setListening(on); }, Qt::BlockingQueuedConnection);
   return done;
 }
 
 void StreamServer::cutStreams() {
-  QMetaObject::invokeMethod(worker_, [this] { worker_->cutStreams(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_, [this] { worker_->cutStreams(); }, Qt::BlockingQueuedConnection);
 }
 
 void StreamServer::setDropping(const QString& path, bool on) {

@@ -6,7 +6,7 @@
 //
 //   StreamServer server;                       // listening once constructed
 //   player.setURL(server.url("/tone.mp3"));
-//   QTRY_VERIFY(server.requests().contains("/tone.mp3"));
+//   QTRY_VERIFY(server.requests().contains(QStringLiteral("/tone.mp3")));
 //
 // Paths (any query string is kept in the request log and otherwise ignored):
 //   /tone.mp3    endless live MP3, a 1 kHz tone, paced at its bit rate after a 1 s burst
@@ -56,18 +56,18 @@ class StreamServer : public QObject {
   ~StreamServer() override;
 
   quint16 port() const { return port_; }
-  QString url(const QString& path) const;   // "http://127.0.0.1:<port>" + path
-  static QString refusedUrl();              // a closed port on 127.0.0.1
+  QString url(const QString& path) const;  // "http://127.0.0.1:<port>" + path
+  static QString refusedUrl();             // a closed port on 127.0.0.1
 
-  QStringList requests() const;             // request paths in arrival order, with query
-  QList<qint64> requestTimes() const;       // when each came, in ms of a monotonic clock (QElapsedTimer's)
+  QStringList requests() const;        // request paths in arrival order, with query
+  QList<qint64> requestTimes() const;  // when each came, in ms of a monotonic clock (QElapsedTimer's)
   void clearRequests();
-  int openConnections() const;              // connections the server still holds
+  int openConnections() const;  // connections the server still holds
 
   void setIcyTitle(const QByteArray& raw);  // StreamTitle bytes for /radio.mp3 and /shoutcast.mp3
 
-  bool setListening(bool on);               // false: cut every connection, refuse new ones
-  void cutStreams();                        // close every open connection now
+  bool setListening(bool on);                      // false: cut every connection, refuse new ones
+  void cutStreams();                               // close every open connection now
   void setDropping(const QString& path, bool on);  // close requests for path at once
 
  private:

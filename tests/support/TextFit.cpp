@@ -16,7 +16,8 @@ QString textOverflow(const QLabel* label) {
   }
   const int height = int(lines.size() - 1) * metrics.lineSpacing() + metrics.height();
   if (height > box.height()) {
-    problems << QStringLiteral("%1 lines need %2 pixels in a %3-pixel box").arg(lines.size()).arg(height).arg(box.height());
+    problems
+        << QStringLiteral("%1 lines need %2 pixels in a %3-pixel box").arg(lines.size()).arg(height).arg(box.height());
   }
   return problems.join(QStringLiteral("; "));
 }

@@ -36,9 +36,12 @@ WavTone WavTone::measure(const QString& path, double frequency, double skipSecon
   const int frameBytes = channels * bits / 8;
   for (qsizetype i = 0; i + frameBytes <= data.size(); i += frameBytes) {
     const auto* p = reinterpret_cast<const uchar*>(data.constData()) + i;
-    if (bits == 16) samples.push_back(qFromLittleEndian<qint16>(p) / 32768.0);
-    else if (format == 3) samples.push_back(double(qFromLittleEndian<float>(p)));
-    else samples.push_back(qFromLittleEndian<qint32>(p) / 2147483648.0);
+    if (bits == 16)
+      samples.push_back(qFromLittleEndian<qint16>(p) / 32768.0);
+    else if (format == 3)
+      samples.push_back(double(qFromLittleEndian<float>(p)));
+    else
+      samples.push_back(qFromLittleEndian<qint32>(p) / 2147483648.0);
   }
   result.seconds = double(samples.size()) / rate;
   const std::size_t skip = std::size_t(skipSeconds * rate);

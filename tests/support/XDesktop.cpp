@@ -39,15 +39,17 @@ QString waitForWindow(qint64 pid, const QString& titlePattern, int ms) {
   for (QDeadlineTimer deadline(ms); !deadline.hasExpired(); QThread::msleep(100)) {
     for (const Window window : visibleWindowsOf(pid)) {
       const QString id = QString::number(window);
-      if (title.match(xdotool({"getwindowname", id})).hasMatch()) return id;
+      if (title.match(xdotool({QStringLiteral("getwindowname"), id})).hasMatch()) return id;
     }
   }
   return {};
 }
 
 QMargins frameExtents(Window window) {
-  const QStringList parts =
-      run(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_FRAME_EXTENTS"}).section('=', 1).split(',');
+  const QStringList parts = run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")})
+                                .section(QLatin1Char('='), 1)
+                                .split(QLatin1Char(','));
   if (parts.size() != 4) return {};
   return QMargins(parts[0].trimmed().toInt(), parts[2].trimmed().toInt(), parts[1].trimmed().toInt(),
                   parts[3].trimmed().toInt());
@@ -55,14 +57,15 @@ QMargins frameExtents(Window window) {
 
 QList<Window> visibleWindowsOf(qint64 pid) {
   QList<Window> windows;
-  const QStringList lines = run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid)})
+  const QStringList lines = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--pid"), QString::number(pid)})
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   for (const QString& line : lines) windows.append(line.trimmed().toULong());
   return windows;
 }
 
 QRect geometry(Window window) {
-  const QString info = run(QStringLiteral("xwininfo"), {"-id", QString::number(window)});
+  const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
   auto number = [&info](const QString& label) {
     const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
     return pattern.match(info).captured(1).toInt();
@@ -72,29 +75,32 @@ QRect geometry(Window window) {
 }
 
 bool viewable(Window window) {
-  return run(QStringLiteral("xwininfo"), {"-id", QString::number(window)}).contains(QStringLiteral("IsViewable"));
+  return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)})
+      .contains(QStringLiteral("IsViewable"));
 }
 
 QString wmState(Window window) {
-  const QString text = run(QStringLiteral("xprop"), {"-id", QString::number(window), "WM_STATE"});
+  const QString text =
+      run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
   const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("window state: (\\w+)")).match(text);
   return match.hasMatch() ? match.captured(1) : QStringLiteral("withdrawn");
 }
 
 bool onTaskbar(Window window) {
-  const QString list = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST"});
+  const QString list = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
   return list.contains(QRegularExpression(QStringLiteral("0x0*%1\\b").arg(window, 0, 16)));
 }
 
 Window activeWindow() {
-  const QString line = run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"});
+  const QString line = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
   return line.section(QLatin1Char('#'), 1).trimmed().section(QLatin1Char(','), 0, 0).toULong(nullptr, 16);
 }
 
 QRect trayIcon(const QString& windowClass) {
   // In the window tree, the icon is a window of the program's class somewhere
   // below the tray host's panel, the lines indented deeper than the panel's.
-  const QStringList lines = run(QStringLiteral("xwininfo"), {"-root", "-tree"}).split(QLatin1Char('\n'));
+  const QStringList lines =
+      run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}).split(QLatin1Char('\n'));
   const QRegularExpression size(QStringLiteral("(\\d+)x(\\d+)[+-]+\\d+[+-]+\\d+\\s+\\+(-?\\d+)\\+(-?\\d+)"));
   const QString classText = QStringLiteral("(\"%1\" ").arg(windowClass);
   qsizetype panelIndent = -1;
@@ -112,14 +118,18 @@ QRect trayIcon(const QString& windowClass) {
     if (!line.contains(classText)) continue;
     const QRegularExpressionMatch match = size.match(line);
     if (match.hasMatch()) {
-      return {match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(), match.captured(2).toInt()};
+      return {match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+              match.captured(2).toInt()};
     }
   }
   return {};
 }
 
 qint64 trayHostPid() {
-  return run(QStringLiteral("xdotool"), {"search", "--class", "trayer", "getwindowpid", "%1"}).trimmed().toLongLong();
+  return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer"),
+                                         QStringLiteral("getwindowpid"), QStringLiteral("%1")})
+      .trimmed()
+      .toLongLong();
 }
 
 namespace {
@@ -150,19 +160,22 @@ bool stopTrayHost() {
 bool startTrayHost() {
   QProcess trayer;
   trayer.setProgram(QStringLiteral("trayer"));
-  trayer.setArguments({"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+  trayer.setArguments({QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                       QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                       QStringLiteral("--height"), QStringLiteral("24")});
   trayer.setStandardOutputFile(QProcess::nullDevice());
   trayer.setStandardErrorFile(QProcess::nullDevice());
   return trayer.startDetached();
 }
 
 void moveMouse(QPoint to) {
-  run(QStringLiteral("xdotool"), {"mousemove", QString::number(to.x()), QString::number(to.y())});
+  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
 }
 
 void click(QPoint at, int button, int times) {
-  run(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
-                                  QString::number(times), "--delay", "80", QString::number(button)});
+  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                  QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+                                  QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
 }
 
 }  // namespace xdesktop
