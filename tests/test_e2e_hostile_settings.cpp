@@ -188,7 +188,12 @@ class HostileSettingsEndToEnd : public QObject {
   static bool answerErrorBox(ProgramRun& program, int waitMs) {
     const QString box = waitForErrorBox(program.processId(), waitMs);
     if (box.isEmpty()) return false;
-    pressOn(box, QStringLiteral("Return"));
+    // A key sent while the box is still being mapped can be lost: press again until it
+    // has gone, so that a program that then fails to end is told apart from a lost key.
+    for (int attempt = 0; attempt < 3 && xdesktop::viewable(box.toULong()); ++attempt) {
+      pressOn(box, QStringLiteral("Return"));
+      for (QDeadlineTimer gone(3000); !gone.hasExpired() && xdesktop::viewable(box.toULong());) QTest::qWait(100);
+    }
     return true;
   }
 
