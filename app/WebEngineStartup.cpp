@@ -43,7 +43,13 @@ void prepareWebEngine() {
   // Qt Quick's default OpenGL drawing, one web view puts its whole window on an
   // OpenGL flush, and every repaint of any widget there (the ticker's, sixty times
   // a second) then goes through OpenGL, in software where there is no GPU.
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Then nothing in the program draws with OpenGL: widgets and video paint in
+    // software too. Without this, the OpenGL context Qt WebEngine asks Qt to share
+    // alone loads Mesa and LLVM, about 38 MB and 25 ms of start-up where there is no GPU.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+  }
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   for (const QString& flag : webEngineSwitches()) {
     if (!flags.contains(flag.section(u'=', 0, 0).toLatin1())) flags += ' ' + flag.toLatin1();

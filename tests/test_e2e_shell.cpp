@@ -33,6 +33,12 @@ class ShellEndToEndTest : public QObject {
     const int menuBar = outer.height() - kTitle - 375 - kBorder;
     QVERIFY2(menuBar > 0 && menuBar < 30, qPrintable(QString::number(outer.height())));
 
+    // Everything draws in software: no OpenGL driver (Mesa and its LLVM, some 38 MB) is loaded.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* library : {"libGLX_mesa", "_dri.so", "libLLVM"}) QVERIFY2(!mapped.contains(library), library);
+
     xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     // Through the X server, not sent to the window: a key sent to a window that goes
     // away before its release would stay pressed and repeat into the next test.

@@ -14,6 +14,21 @@
 
 namespace {
 bool muted() { return Form1->Image34->isVisibleTo(Form1) && !Form1->Image32->isVisibleTo(Form1); }
+// The largest difference of one colour channel between two pictures of one size
+// (256 when the sizes differ). A picture drawn and then copied may round a little.
+int largestDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 256;
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return largest;
+}
 bool loud() { return Form1->Image32->isVisibleTo(Form1) && !Form1->Image34->isVisibleTo(Form1); }
 }  // namespace
 
@@ -185,6 +200,30 @@ class PlaybackControlsTest : public QObject {
     QCOMPARE(Form1->sLabel4->x(), Form1->Width());
     QVERIFY(Form1->Width() >= (listShown ? 519 : 322));
     QVERIFY(Form1->Width() < (listShown ? 519 + 40 : 322 + 40));
+  }
+
+  // The ticker draws its text from a picture made once per text: after each new
+  // status and each new palette it must show just what a plain label would.
+  void tickerDrawsWhatALabelDraws() {
+    QLabel reference(Form1->sGroupBox1);
+    const auto sameAsReference = [&] {
+      reference.setText(Form1->sLabel4->text());
+      reference.setFont(Form1->sLabel4->font());
+      reference.setPalette(Form1->sLabel4->palette());
+      reference.resize(Form1->sLabel4->size());
+      return largestDifference(Form1->sLabel4->grab().toImage(), reference.grab().toImage()) <= 2;
+    };
+    player->reportStatus(QStringLiteral("Підключення..."));
+    QVERIFY(sameAsReference());
+    player->reportStatus(QStringLiteral("Буферизація 12 %"));
+    QVERIFY(sameAsReference());
+    player->reportStatus(QStringLiteral("Буферизація 21 %"));  // the same width
+    QVERIFY(sameAsReference());
+    QPalette red = Form1->sGroupBox1->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Form1->sGroupBox1->setPalette(red);
+    QCOMPARE(Form1->sLabel4->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(sameAsReference());
   }
 
   // The ticker runs while the window can be seen, not while it is minimised or
