@@ -14,7 +14,9 @@ the same local streams over HTTP from a loopback server:
   - CPU: user plus system time of the whole process tree from /proc, over 20 s.
   - memory: the proportional set size (PSS) of the whole process tree, idle.
 Channel change is measured inside Kvelora's player (bench_first_audio): from the
-locator's hand-over to decoded audio; the other players have no like command.
+locator's hand-over, while another station plays, to the new station's decoded audio;
+the first locator after libVLC's start is timed too, since it also loads libVLC's
+modules. The other players have no like command.
 
 The bench installs what it needs with apt-get, builds Kvelora as Release and prints one
 table; ratios are Kvelora / peer. cvlc and vlc refuse to run as root, so they run as
@@ -120,6 +122,13 @@ class Onset:
 
     def __init__(self, sink, env):
         self.at = None
+        # An idle null sink renders in blocks of up to two seconds, so a new stream
+        # would reach the monitor after a delay that depends on the block's phase.
+        # A stream of silence asking for 10 ms keeps the sink rendering finely while
+        # it is timed, and only then: it costs the sound server a tenth of a core.
+        self.silence = subprocess.Popen(["pacat", "-p", "-d", sink, "--latency-msec=10", "--raw", "--format=s16le",
+                                         "--rate=48000", "--channels=1", "/dev/zero"], env=env,
+                                        stderr=subprocess.DEVNULL)
         self.process = subprocess.Popen(["parec", "-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=48000",
                                          "--channels=1", "--latency-msec=5"], stdout=subprocess.PIPE, env=env)
         self.thread = threading.Thread(target=self._read, daemon=True)
@@ -144,6 +153,7 @@ class Onset:
         while self.at is None and time.monotonic() < end:
             time.sleep(0.005)
         stop(self.process)
+        stop(self.silence)
         return self.at
 
 
@@ -262,14 +272,6 @@ class Bench:
             if subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0:
                 break
             time.sleep(0.1)
-        # An idle null sink renders in blocks of up to two seconds, so a new stream
-        # would reach the monitor after a delay that depends on the block's phase.
-        # A stream of silence asking for 10 ms keeps every sink rendering finely.
-        for name in ["kvelora", "vlc", "mpv", "cvlc", "ffplay"]:
-            self.children.append(subprocess.Popen(
-                ["pacat", "-p", "-d", name, "--latency-msec=10", "--raw", "--format=s16le", "--rate=48000",
-                 "--channels=1", "/dev/zero"], env=self.env, stderr=subprocess.DEVNULL))
-        time.sleep(0.5)
 
     def close(self):
         self.server.shutdown()
@@ -342,9 +344,14 @@ class Bench:
         stop(process)
         return cpu, pss
 
-    def channel_change(self):
-        out = subprocess.run([os.path.join(BUILD, "bench", "bench_first_audio"), "play", self.base + "radio.mp3",
-                              os.path.join(self.work, "change.wav"), "300", "1"], capture_output=True, text=True,
+    # "change": from one station playing to the next one's first sound. "first": the
+    # first locator after libVLC has started, which also loads libVLC's modules for it.
+    def channel_change(self, mode):
+        wav = os.path.join(self.work, "change.wav")
+        args = ([self.base + "radio.mp3", self.base + "radio.mp3?second", wav, "300"] if mode == "change"
+                else [self.base + "radio.mp3", wav, "300", "1"])
+        out = subprocess.run([os.path.join(BUILD, "bench", "bench_first_audio"), "play" if mode == "first" else mode,
+                              *args], capture_output=True, text=True,
                              env=dict(self.env, QT_QPA_PLATFORM="offscreen"), timeout=60).stdout
         for line in out.splitlines():
             if line.startswith("first_audio_ms"):
@@ -366,6 +373,9 @@ def note(title, values):
 
 
 def main():
+    if len(sys.argv) > 1 and sys.argv[1].startswith("-"):
+        print(__doc__)
+        return
     # Ended from outside, the bench still stops the players and servers it started.
     signal.signal(signal.SIGTERM, lambda *args: sys.exit(1))
     install()
@@ -376,7 +386,9 @@ def main():
     try:
         radio, v320, v720 = (bench.base + name for name in ("radio.mp3", "v320.ts", "v720.ts"))
         rows["channel change to first sound, ms"] = note("change", {
-            "Kvelora": median(bench.channel_change() for _ in range(RUNS))})
+            "Kvelora": median(bench.channel_change("change") for _ in range(RUNS))})
+        rows["first channel after libVLC's start to first sound, ms"] = note("first channel", {
+            "Kvelora": median(bench.channel_change("first") for _ in range(RUNS))})
         rows["process start to first sound, ms"] = note("sound", {
             p: median(bench.first_sound(p, radio) for _ in range(RUNS)) for p in players})
         rows["process start to first paint, ms"] = note("paint", {
