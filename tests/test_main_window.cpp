@@ -50,7 +50,7 @@ class MainWindowTest : public QObject {
     row("GroupBox1", QStringLiteral("client"), QStringLiteral("QGroupBox"), {340, 280, 160, 80});
     row("WMP", QStringLiteral("sGroupBox2"), QStringLiteral("RecordingPlayer"), {6, 16, 292, 265});
     row("sGroupBox1", QStringLiteral("sGroupBox2"), box, {2, 274, 301, 25});
-    row("sLabel4", QStringLiteral("sGroupBox1"), label, {16, 10, 3, 13});
+    row("sLabel4", QStringLiteral("sGroupBox1"), QStringLiteral("TickerLabel"), {16, 10, 3, 13});
     row("sBitBtn1", QStringLiteral("sGroupBox3"), button, {8, 17, 20, 20}, {},
         QStringLiteral("Відео на весь екран. Для виходу з повноекранного режиму - Esc"));
     row("sBitBtn2", QStringLiteral("sGroupBox3"), button, {32, 17, 20, 20}, {}, QStringLiteral("Пауза"));
