@@ -11,8 +11,9 @@ the same local streams over HTTP from a loopback server:
     just before the process starts.
   - first paint: the X server is asked for the player's top-level window, mapped and
     showing more than one plain colour.
-  - CPU: user plus system time of the whole process tree from /proc, over 20 s.
+  - CPU: user plus system time of the whole process tree from /proc, over 15 s.
   - memory: the proportional set size (PSS) of the whole process tree, idle.
+  CPU and memory are medians of 3 runs; the times, of the runs asked for.
 Channel change is measured inside Kvelora's player (bench_first_audio): from the
 locator's hand-over, while another station plays, to the new station's decoded audio;
 the first locator after libVLC's start is timed too, since it also loads libVLC's
@@ -38,7 +39,8 @@ import functools
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build-bench")
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-CPU_SECONDS = 20
+CPU_SECONDS = 15
+CPU_RUNS = 3
 TICKS = os.sysconf("SC_CLK_TCK")
 NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
 PACKAGES = ["xvfb", "openbox", "pulseaudio", "pulseaudio-utils", "ffmpeg", "mpv", "vlc-bin", "vlc-plugin-qt",
@@ -122,13 +124,6 @@ class Onset:
 
     def __init__(self, sink, env):
         self.at = None
-        # An idle null sink renders in blocks of up to two seconds, so a new stream
-        # would reach the monitor after a delay that depends on the block's phase.
-        # A stream of silence asking for 10 ms keeps the sink rendering finely while
-        # it is timed, and only then: it costs the sound server a tenth of a core.
-        self.silence = subprocess.Popen(["pacat", "-p", "-d", sink, "--latency-msec=10", "--raw", "--format=s16le",
-                                         "--rate=48000", "--channels=1", "/dev/zero"], env=env,
-                                        stderr=subprocess.DEVNULL)
         self.process = subprocess.Popen(["parec", "-d", sink + ".monitor", "--raw", "--format=s16le", "--rate=48000",
                                          "--channels=1", "--latency-msec=5"], stdout=subprocess.PIPE, env=env)
         self.thread = threading.Thread(target=self._read, daemon=True)
@@ -153,7 +148,6 @@ class Onset:
         while self.at is None and time.monotonic() < end:
             time.sleep(0.005)
         stop(self.process)
-        stop(self.silence)
         return self.at
 
 
@@ -205,6 +199,7 @@ class Bench:
         self.work = tempfile.mkdtemp(prefix="kvelora-bench-")
         os.chmod(self.work, 0o777)
         self.children = []
+        self.silent, self.silent_sink = None, None
         self.env = dict(os.environ, QTWEBENGINE_DISABLE_SANDBOX="1", KVELORA_SITE="http://127.0.0.1:9",
                         HOME=self.work, XDG_CONFIG_HOME=self.work, XDG_RUNTIME_DIR=self.work)
         self.env.pop("QT_QPA_PLATFORM", None)
@@ -273,7 +268,27 @@ class Bench:
                 break
             time.sleep(0.1)
 
+    # An idle null sink renders in blocks of up to two seconds, so a new stream would
+    # reach the monitor after a delay that depends on the block's phase. A stream of
+    # silence asking for 10 ms keeps the sink being timed rendering finely; it plays
+    # only while sounds are timed, since it costs the sound server a share of a core.
+    def silence(self, sink):
+        if self.silent_sink == sink:
+            return
+        self.quiet()
+        self.silent = subprocess.Popen(["pacat", "-p", "-d", sink, "--latency-msec=10", "--raw", "--format=s16le",
+                                        "--rate=48000", "--channels=1", "/dev/zero"], env=self.env,
+                                       stderr=subprocess.DEVNULL)
+        self.silent_sink = sink
+        time.sleep(2.5)  # past the idle block that was rendering
+
+    def quiet(self):
+        if self.silent is not None:
+            stop(self.silent)
+        self.silent, self.silent_sink = None, None
+
     def close(self):
+        self.quiet()
         self.server.shutdown()
         for child in reversed(self.children):
             stop(child)
@@ -305,6 +320,7 @@ class Bench:
         return subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def first_sound(self, player, url):
+        self.silence(self.sink(player))
         onset = Onset(self.sink(player), self.env)
         started = time.monotonic()
         process = self.start(player, url)
@@ -321,6 +337,7 @@ class Bench:
                         tone], check=True)
         self.path_ms = 0.0
         delays = []
+        self.silence("kvelora")
         for _ in range(3):
             onset = Onset("kvelora", self.env)
             started = time.monotonic()
@@ -336,13 +353,17 @@ class Bench:
         command, cwd = self.command(player, self.base + "v320.ts" if player == "mpv" else None)
         return first_paint(command, dict(self.env, PULSE_SINK=self.sink(player)), cwd, self.sink(player))
 
+    # CPU and PSS of one player left running; medians of CPU_RUNS runs, since a single
+    # window of seconds swings with what the machine happens to do meanwhile.
     def steady(self, player, url, settle=6):
-        process = self.start(player, url)
-        time.sleep(settle)
-        cpu = cpu_percent(process.pid)
-        pss = pss_mb(process.pid)
-        stop(process)
-        return cpu, pss
+        cpus, psss = [], []
+        for _ in range(CPU_RUNS):
+            process = self.start(player, url)
+            time.sleep(settle)
+            cpus.append(cpu_percent(process.pid))
+            psss.append(pss_mb(process.pid))
+            stop(process)
+        return median(cpus), median(psss)
 
     # "change": from one station playing to the next one's first sound. "first": the
     # first locator after libVLC has started, which also loads libVLC's modules for it.
@@ -391,6 +412,7 @@ def main():
             "Kvelora": median(bench.channel_change("first") for _ in range(RUNS))})
         rows["process start to first sound, ms"] = note("sound", {
             p: median(bench.first_sound(p, radio) for _ in range(RUNS)) for p in players})
+        bench.quiet()
         rows["process start to first paint, ms"] = note("paint", {
             p: median(bench.first_paint(p) for _ in range(RUNS)) for p in ("Kvelora", "VLC (Qt)", "mpv")})
         idle = note("idle", {p: bench.steady(p, None) for p in ("Kvelora", "VLC (Qt)", "mpv")})
@@ -403,7 +425,8 @@ def main():
         bench.close()
 
     load = os.getloadavg()
-    print(f"\nKvelora beside its peers (medians of {RUNS} runs for times; ratio = Kvelora / peer; "
+    print(f"\nKvelora beside its peers (medians of {RUNS} runs for times, {CPU_RUNS} for CPU and PSS; "
+          f"ratio = Kvelora / peer; "
           f"load average {load[0]:.1f})\n")
     header = "| Measure | Kvelora | " + " | ".join(PEERS) + " |"
     print(header)
