@@ -39,10 +39,9 @@ class ChannelPlaybackTest : public QObject {
     catalogue.reserve = {{}};
     QTemporaryDir audio;
     const QString wav = audio.filePath(QStringLiteral("out.wav"));
-    qputenv("KVELORA_VLC_ARGS", (QStringLiteral("--aout=afile --audiofile-file=") + wav).toUtf8());
-
     Harness::Options options;
     options.realPlayer = true;
+    options.audioFile = wav;
     options.catalogue = &catalogue;
     Harness harness(options);
     harness.start();
@@ -64,7 +63,6 @@ class ChannelPlaybackTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 1, 10000);  // the TV stream was dropped
 
     harness.stop();  // the audio file is completed when the player is released
-    qunsetenv("KVELORA_VLC_ARGS");
     const WavTone tone = WavTone::measure(wav, 1000.0, 2.0);
     QVERIFY2(tone.seconds > 1.0, qPrintable(QString::number(tone.seconds)));
     QVERIFY2(tone.share > 0.5, qPrintable(QString::number(tone.share)));

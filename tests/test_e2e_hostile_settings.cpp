@@ -15,6 +15,7 @@
 
 #include "platform/Cp1251.h"
 #include "support/ProgramRun.h"
+#include "support/TestFiles.h"
 #include "support/XDesktop.h"
 
 namespace {
@@ -32,17 +33,6 @@ constexpr qint64 kStartBoundMs = 10000;
 constexpr qint64 kStallBoundMs = 1000;
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
 
 // What is at the path, links not followed.
 QString kindAt(const QString& path) {
@@ -164,10 +154,18 @@ class HostileSettingsEndToEnd : public QObject {
     if (kind == QStringLiteral("binary garbage")) QCOMPARE(fileBytes(path), garbage() + saved);
   }
 
-  static void startProgram(ProgramRun& program, const QString& kind) {
+  // Starts the program (as nobody for the unreadable file, logging its start-up and
+  // stalls) and waits for its main window; the window's id, empty when none appeared.
+  // launched gets the moment just before the start.
+  static QString launch(ProgramRun& program, const QString& kind, qint64& launched) {
     program.environment().insert(QStringLiteral("QT_LOGGING_RULES"),
                                  QStringLiteral("kvelora.lifecycle.info=true;kvelora.stall.info=true"));
     if (kind == QStringLiteral("unreadable")) program.runAs(QStringLiteral("nobody"), QStringLiteral("nogroup"));
+    launched = QDateTime::currentMSecsSinceEpoch();
+    program.start();
+    const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    if (!window.isEmpty()) QTest::qWait(500);
+    return window;
   }
 
   // The error box: a window titled "Kvelora", unlike the tray icon's also larger than an icon.
@@ -241,12 +239,9 @@ class HostileSettingsEndToEnd : public QObject {
     const QString path = program.folder() + QStringLiteral("settings.ini");
     const QString target = program.folder() + QStringLiteral("target.ini");
     prepare(kind, path, target);
-    startProgram(program, kind);
-    const qint64 launched = QDateTime::currentMSecsSinceEpoch();
-    program.start();
-    const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    qint64 launched = 0;
+    const QString window = launch(program, kind, launched);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
-    QTest::qWait(500);
     pressOn(window, QStringLiteral("alt+F4"));
     QCOMPARE(answerErrorBox(program, refused ? 20000 : 3000), refused);
     QVERIFY2(program.waitForExit(30000), "the program did not end");
@@ -268,12 +263,9 @@ class HostileSettingsEndToEnd : public QObject {
     const QString path = program.folder() + QStringLiteral("sett2.ini");
     const QString target = program.folder() + QStringLiteral("target.ini");
     prepare(kind, path, target);
-    startProgram(program, kind);
-    const qint64 launched = QDateTime::currentMSecsSinceEpoch();
-    program.start();
-    const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    qint64 launched = 0;
+    const QString window = launch(program, kind, launched);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
-    QTest::qWait(500);
     const QString settings = openSettingsWindow(program, window);
     QVERIFY2(!settings.isEmpty(), "the settings window did not appear");
     pressOn(settings, QStringLiteral("alt+F4"));
@@ -296,10 +288,9 @@ class HostileSettingsEndToEnd : public QObject {
   void theTrayAnswersNothingWhileTheExitErrorBoxIsOpen() {
     ProgramRun program;
     QVERIFY(QDir().mkpath(program.folder() + QStringLiteral("settings.ini")));
-    program.start();
-    const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+    qint64 launched = 0;
+    const QString window = launch(program, QStringLiteral("directory"), launched);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
-    QTest::qWait(500);
     pressOn(window, QStringLiteral("alt+F4"));
     const QString box = waitForErrorBox(program.processId(), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/TestFiles.h"
 #include "support/XDesktop.h"
 
 namespace {
@@ -28,11 +29,6 @@ QByteArray expectedFirstRun() {
   b += "[" + QByteArray::fromHex("b2edf8e5") + "]\r\n";
   b += QByteArray::fromHex("cae0ede0eb20eff0e820e7e0eff3f1eaf33a") + "=\r\n";
   return b;
-}
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 void pressOn(const QString& window, const QString& keys) {

@@ -95,11 +95,9 @@ class StayOnTopEndToEnd : public QObject {
   void streamPlaysOnAcrossTheRecreation() {
     StreamServer server;
     QTemporaryDir audio;
-    qputenv("KVELORA_VLC_ARGS",
-            (QStringLiteral("--aout=afile --audiofile-file=") + audio.filePath(QStringLiteral("out.wav"))).toUtf8());
-    const auto restore = qScopeGuard([] { qunsetenv("KVELORA_VLC_ARGS"); });
     Harness::Options options;
     options.realPlayer = true;
+    options.audioFile = audio.filePath(QStringLiteral("out.wav"));
     options.skins = true;
     Harness harness(options);
     harness.start();

@@ -9,21 +9,11 @@
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
 #include "settings/IniFile.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 const QByteArray kDefault = "DEFAULT";
-
-void putFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Windows-1251 names used by the program's own files.
 const QByteArray kSkinSection = "\xCD\xE0\xEB\xE0\xF8\xF2\xF3\xE2\xE0\xED\xED\xFF\x20\xF1\xEA\xB3\xED\xF3";

@@ -18,21 +18,11 @@
 #include "platform/Error.h"
 #include "settings/IniFile.h"
 #include "settings/SafeFile.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 const uid_t kNobody = 65534;
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
 
 QByteArray local(const QString& path) { return QFile::encodeName(path); }
 

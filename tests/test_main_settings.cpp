@@ -9,6 +9,7 @@
 #include "platform/Cp1251.h"
 #include "settings/SkinManager.h"
 #include "support/Harness.h"
+#include "support/TestFiles.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 
@@ -17,12 +18,6 @@ namespace {
 QString fileText(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? cp1251::decode(file.readAll()) : QStringLiteral("<missing>");
-}
-
-void putFile(const QString& path, const QString& text) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(cp1251::encode(text));
 }
 
 QString settings(const QString& skin, const QString& tray, const QString& snap, const QString& url) {
@@ -93,7 +88,7 @@ class MainSettingsTest : public QObject {
     QFETCH(QString, saved);
     Harness harness;
     const QString path = harness.folder() + QStringLiteral("settings.ini");
-    if (file != QStringLiteral("<none>")) putFile(path, file);
+    if (file != QStringLiteral("<none>")) putSettingsFile(path, file);
     harness.start();
     QCOMPARE(Form1->sSkinManager1->SkinName(), skin);
     QCOMPARE(Form1->CoolTrayIcon1->MinimizeToTray(), tray);

@@ -14,6 +14,7 @@
 #include "platform/Cp1251.h"
 #include "settings/SkinManager.h"
 #include "support/Harness.h"
+#include "support/TestFiles.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -21,17 +22,6 @@
 namespace {
 
 using Style = TForm1::FormStyle;
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void putFile(const QString& path, const QString& text) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(cp1251::encode(text));
-}
 
 QByteArray marksFile(bool b1, bool b2, bool b3) {
   return cp1251::encode(
@@ -238,11 +228,13 @@ class SettingsWindowTest : public QObject {
     Harness harness;
     harness.start();
     Form1->show();
-    putFile(harness.folder() + QStringLiteral("sett2.ini"), QStringLiteral("[Відмітки]\r\nВ1=1\r\nВ2=1\r\nВ3=1\r\n"));
+    putSettingsFile(harness.folder() + QStringLiteral("sett2.ini"),
+                    QStringLiteral("[Відмітки]\r\nВ1=1\r\nВ2=1\r\nВ3=1\r\n"));
     Form1->N5Click();
     QVERIFY(Form2->sCheckBox2->isChecked());
     Form2->sCheckBox2->setChecked(false);
-    putFile(harness.folder() + QStringLiteral("sett2.ini"), QStringLiteral("[Відмітки]\r\nВ1=0\r\nВ2=1\r\nВ3=0\r\n"));
+    putSettingsFile(harness.folder() + QStringLiteral("sett2.ini"),
+                    QStringLiteral("[Відмітки]\r\nВ1=0\r\nВ2=1\r\nВ3=0\r\n"));
     Form1->N5Click();
     Form1->sBitBtn7Click();
     QVERIFY(Form2->sCheckBox1->isChecked());
@@ -272,7 +264,7 @@ class SettingsWindowTest : public QObject {
     QFETCH(QString, expected);
     Harness harness;
     harness.start();
-    if (!file.isEmpty()) putFile(harness.folder() + QStringLiteral("sett2.ini"), file);
+    if (!file.isEmpty()) putSettingsFile(harness.folder() + QStringLiteral("sett2.ini"), file);
     for (QCheckBox* box : {Form2->sCheckBox1, Form2->sCheckBox2, Form2->sCheckBox3}) box->setChecked(ticked);
     Form2->Show();
     const QString state = QString::number(Form2->sCheckBox1->isChecked()) +

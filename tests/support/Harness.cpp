@@ -19,6 +19,11 @@ Harness::Harness(const Options& options)
   resetServices();
   Services& s = services();
   if (!options.realPlayer) s.makePlayer = [](QWidget* parent) -> MediaPlayer* { return new RecordingPlayer(parent); };
+  if (options.realPlayer && !options.audioFile.isEmpty()) {
+    PlayerOptions player = PlayerOptions::fromEnvironment();
+    player.vlcArguments += {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + options.audioFile};
+    s.makePlayer = [player](QWidget* parent) -> MediaPlayer* { return new VlcPlayer(parent, player); };
+  }
   if (!options.realBrowser) {
     s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new RecordingBrowser(parent); };
   }

@@ -16,6 +16,7 @@ class Harness {
  public:
   struct Options {
     bool realPlayer = false;
+    QString audioFile;  // with the real player: its sound goes to this WAV file, not to a sound device
     bool realBrowser = false;
     const Catalogue* catalogue = nullptr;  // the built-in one when null
     QString siteBase = QStringLiteral("http://site.test");
