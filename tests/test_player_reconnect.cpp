@@ -58,6 +58,17 @@ class PlayerReconnectTest : public QObject {
     return std::make_unique<VlcPlayer>(nullptr, options);
   }
 
+  // Plays path until it plays, then cuts the stream with the server dropping every
+  // new connection at once; the moment of the cut, or -1 when the stream never played.
+  qint64 playThenDrop(VlcPlayer& player, const StatusLog& log, const QString& path) {
+    player.setURL(server_->url(path));
+    if (!QTest::qWaitFor([&] { return log.last() == kPlaying; }, 8000)) return -1;
+    const qint64 since = monotonicNowMs();
+    server_->setDropping(path, true);
+    server_->cutStreams();
+    return since;
+  }
+
   static ReconnectTimings quick(int firstPauseMs) {
     ReconnectTimings timings;
     timings.firstPauseMs = firstPauseMs;
@@ -155,11 +166,8 @@ class PlayerReconnectTest : public QObject {
     auto player = makePlayer(quick(150));
     StatusLog log(*player);
     const QString path = QStringLiteral("/tone.mp3");
-    player->setURL(server_->url(path));
-    QTRY_COMPARE_WITH_TIMEOUT(log.last(), kPlaying, 8000);
-    const qint64 since = monotonicNowMs();
-    server_->setDropping(path, true);
-    server_->cutStreams();
+    const qint64 since = playThenDrop(*player, log, path);
+    QVERIFY(since >= 0);
     QTest::qWait(4000);
     const QList<qint64> times = attemptTimes(*server_, path, since);
     QList<qint64> gaps;
@@ -194,11 +202,8 @@ class PlayerReconnectTest : public QObject {
     auto player = makePlayer(quick(400));
     StatusLog log(*player);
     const QString path = QStringLiteral("/tone.mp3");
-    player->setURL(server_->url(path));
-    QTRY_COMPARE_WITH_TIMEOUT(log.last(), kPlaying, 8000);
-    const qint64 since = monotonicNowMs();
-    server_->setDropping(path, true);
-    server_->cutStreams();
+    const qint64 since = playThenDrop(*player, log, path);
+    QVERIFY(since >= 0);
     // Attempt 1 at once, attempt 2 after 400 ms; then an 800 ms pause.
     QTRY_COMPARE_WITH_TIMEOUT(attemptTimes(*server_, path, since).size(), 2, 3000);
     QTest::qWait(100);
