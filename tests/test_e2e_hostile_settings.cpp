@@ -62,12 +62,6 @@ QByteArray garbage() {
   return bytes + "\r\n";
 }
 
-void pressOn(const QString& window, const QString& keys) {
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-  QTest::qWait(300);
-  xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-}
-
 // The texts of the error boxes the program showed, as it logged them.
 QStringList errorBoxes(const QByteArray& log) {
   QStringList texts;
@@ -186,12 +180,8 @@ class HostileSettingsEndToEnd : public QObject {
   static bool answerErrorBox(ProgramRun& program, int waitMs) {
     const QString box = waitForErrorBox(program.processId(), waitMs);
     if (box.isEmpty()) return false;
-    // A key sent while the box is still being mapped can be lost: press again until it
-    // has gone, so that a program that then fails to end is told apart from a lost key.
-    for (int attempt = 0; attempt < 3 && xdesktop::viewable(box.toULong()); ++attempt) {
-      pressOn(box, QStringLiteral("Return"));
-      for (QDeadlineTimer gone(3000); !gone.hasExpired() && xdesktop::viewable(box.toULong());) QTest::qWait(100);
-    }
+    // Pressed until it has gone, so that a program that then fails to end is told apart from a lost key.
+    xdesktop::dismiss(box, QStringLiteral("Return"));
     return true;
   }
 
@@ -242,7 +232,7 @@ class HostileSettingsEndToEnd : public QObject {
     qint64 launched = 0;
     const QString window = launch(program, kind, launched);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
-    pressOn(window, QStringLiteral("alt+F4"));
+    xdesktop::pressKeys(window, QStringLiteral("alt+F4"));
     QCOMPARE(answerErrorBox(program, refused ? 20000 : 3000), refused);
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -268,13 +258,13 @@ class HostileSettingsEndToEnd : public QObject {
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     const QString settings = openSettingsWindow(program, window);
     QVERIFY2(!settings.isEmpty(), "the settings window did not appear");
-    pressOn(settings, QStringLiteral("alt+F4"));
+    xdesktop::pressKeys(settings, QStringLiteral("alt+F4"));
     QCOMPARE(answerErrorBox(program, refused ? 20000 : 3000), refused);
     QTest::qWait(1000);
     const bool stillOpen = !program.waitForWindow(QStringLiteral("^Налаштування$"), 500).isEmpty();
     QCOMPARE(stillOpen, refused);  // a refused write keeps the window open
     if (!stillOpen) QVERIFY(!openSettingsWindow(program, window).isEmpty());
-    pressOn(window, QStringLiteral("alt+F4"));
+    xdesktop::pressKeys(window, QStringLiteral("alt+F4"));
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -291,7 +281,7 @@ class HostileSettingsEndToEnd : public QObject {
     qint64 launched = 0;
     const QString window = launch(program, QStringLiteral("directory"), launched);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
-    pressOn(window, QStringLiteral("alt+F4"));
+    xdesktop::pressKeys(window, QStringLiteral("alt+F4"));
     const QString box = waitForErrorBox(program.processId(), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");
     const QRect icon = xdesktop::trayIcon(QStringLiteral("kvelora"));
@@ -305,7 +295,7 @@ class HostileSettingsEndToEnd : public QObject {
     QTest::qWait(1000);
     QCOMPARE(shown(), before);
     QCOMPARE(program.exitCode(), 0);  // still running
-    pressOn(box, QStringLiteral("Return"));
+    xdesktop::pressKeys(box, QStringLiteral("Return"));
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -318,7 +308,7 @@ class HostileSettingsEndToEnd : public QObject {
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
     QVERIFY(!openSettingsWindow(program, window).isEmpty());
-    pressOn(window, QStringLiteral("alt+F4"));
+    xdesktop::pressKeys(window, QStringLiteral("alt+F4"));
     QVERIFY2(program.waitForExit(30000), "the program did not end");
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(QFile::exists(program.folder() + QStringLiteral("settings.ini")));

@@ -31,12 +31,6 @@ QByteArray expectedFirstRun() {
   return b;
 }
 
-void pressOn(const QString& window, const QString& keys) {
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-  QTest::qWait(300);
-  xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-}
-
 // The program copied into a folder of its own and run from there.
 class Program {
  public:
@@ -77,7 +71,7 @@ class Program {
     const QString window = waitForWindow(process_.processId(), QStringLiteral("Kvelora 1.3"), 30000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");
     QTest::qWait(500);
-    pressOn(window, QStringLiteral("alt+F4"));
+    xdesktop::pressKeys(window, QStringLiteral("alt+F4"));
   }
   qint64 pid() const { return process_.processId(); }
   bool waitForEnd(int ms) { return process_.waitForFinished(ms); }
@@ -168,7 +162,7 @@ class SettingsFilesEndToEnd : public QObject {
     // The error box comes up during the shutdown; once it is answered the program ends.
     const QString box = waitForWindow(program.pid(), QStringLiteral("^Kvelora$"), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");
-    pressOn(box, QStringLiteral("Return"));
+    QVERIFY2(xdesktop::dismiss(box, QStringLiteral("Return")), "the error box stayed");
     QVERIFY(program.waitForEnd(30000));
     QCOMPARE(program.exitCode(), 0);
     if (kind == QStringLiteral("directory")) {

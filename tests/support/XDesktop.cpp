@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include <csignal>
@@ -77,6 +78,20 @@ QRect geometry(Window window) {
 bool viewable(Window window) {
   return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)})
       .contains(QStringLiteral("IsViewable"));
+}
+
+void pressKeys(const QString& window, const QString& keys) {
+  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+  QTest::qWait(300);
+  xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+bool dismiss(const QString& window, const QString& keys) {
+  for (int attempt = 0; attempt < 3 && viewable(window.toULong()); ++attempt) {
+    pressKeys(window, keys);
+    for (QDeadlineTimer gone(3000); !gone.hasExpired() && viewable(window.toULong());) QTest::qWait(100);
+  }
+  return !viewable(window.toULong());
 }
 
 QString wmState(Window window) {

@@ -44,6 +44,12 @@ bool stopTrayHost();
 // Starts a tray host (trayer, as the test display has it) that outlives the test.
 bool startTrayHost();
 
+// Activates the window and types the keys (xdotool's names, "alt+F4").
+void pressKeys(const QString& window, const QString& keys);
+// Presses the keys on the window until it is gone, three times at most: a key sent
+// while a window is still being mapped can be lost. Whether the window went.
+bool dismiss(const QString& window, const QString& keys);
+
 void moveMouse(QPoint to);
 void click(QPoint at, int button, int times = 1);
 
