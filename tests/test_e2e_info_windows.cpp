@@ -81,7 +81,6 @@ class InfoWindowsEndToEndTest : public QObject {
 
     // The tray menu ends with "Показати", "Про програму", "Вихід": from the
     // keyboard, Up picks the last item and Up again the one above it.
-    click(trayIcon(u"kvelora"_s).center(), 3);
     // Keys go to the menu only once it is on screen: a shown window of the program
     // that is neither the main window nor the icon.
     const auto menuShown = [&] {
@@ -92,10 +91,17 @@ class InfoWindowsEndToEndTest : public QObject {
       }
       return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(menuShown(), 10000);
-    QTest::qWait(200);
-    xdotool({u"key"_s, u"Up"_s, u"Up"_s, u"Return"_s});
-    const QString about = program.waitForWindow(kAboutTitle, 10000);
+    // Keys typed as the menu takes the keyboard can be lost: the menu is opened again,
+    // three times at most, so that only a menu that never opens the window fails.
+    QString about;
+    for (int attempt = 0; attempt < 3 && about.isEmpty(); ++attempt) {
+      if (attempt) xdotool({u"key"_s, u"Escape"_s});
+      click(trayIcon(u"kvelora"_s).center(), 3);
+      QTRY_VERIFY_WITH_TIMEOUT(menuShown(), 10000);
+      QTest::qWait(200);
+      xdotool({u"key"_s, u"Up"_s, u"Up"_s, u"Return"_s});
+      about = program.waitForWindow(kAboutTitle, 5000);
+    }
     QVERIFY(!about.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(viewable(about.toULong()), 5000);
 
