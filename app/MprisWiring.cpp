@@ -46,6 +46,7 @@ std::unique_ptr<MprisService> startMprisOn(const QDBusConnection& bus) {
   followList(s, Form1->sComboBox3);
   followList(s, Form1->sComboBox2);
   followList(s, Form1->sComboBox1);
+  QObject::connect(Form1, &TForm1::stationChosen, s, &MprisService::channelChosen);
   // Every other way the status, the locator or the volume changes.
   QObject::connect(Form1->WMP, &MediaPlayer::StatusChange, s, &MprisService::refresh);
   QObject::connect(Form1->sTrackBar1, &QSlider::valueChanged, s, &MprisService::refresh);

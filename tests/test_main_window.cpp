@@ -20,6 +20,7 @@
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
+#include "windows/stations/StationsWindow.h"
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -140,7 +141,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<bool>("hasPicture");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::newRow("N1") << "Сайт програми" << true << QKeySequence();
-    QTest::newRow("N2") << "Відкрити URL" << true << QKeySequence();
+    QTest::newRow("N2") << "Відкрити URL" << true << QKeySequence(Qt::CTRL | Qt::Key_U);
     QTest::newRow("N7") << "Скін:" << true << QKeySequence();
     QTest::newRow("N5") << "Налаштування" << true << QKeySequence();
     QTest::newRow("N6") << "" << false << QKeySequence();
@@ -182,8 +183,10 @@ class MainWindowTest : public QObject {
                                     QStringLiteral("Dark")}));
   }
 
-  void openUrlDoesNothing() {
+  // It opens its own window and plays, opens or shows nothing else.
+  void openUrlOpensTheStationsWindowOnly() {
     Form1->N2->trigger();
+    QVERIFY(Form1->stationsWindow() && Form1->stationsWindow()->isVisible());
     QVERIFY(harness->player()->calls.isEmpty());
     QVERIFY(harness->shell->opened.isEmpty());
     QVERIFY(harness->errors.isEmpty());

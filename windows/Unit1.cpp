@@ -25,6 +25,7 @@
 #include "tray/ProgramIcon.h"
 #include "windows/ChannelListBox.h"
 #include "windows/TickerLabel.h"
+#include "windows/stations/StationsWindow.h"
 
 TForm1* Form1 = nullptr;
 
@@ -76,6 +77,7 @@ TForm1::TForm1() : Form(kDesign), catalogue_(*services().catalogue) {
 }
 
 TForm1::~TForm1() {
+  delete stationsWindow_;  // goes first: nothing may ask to play while the settings are saved
   runHandler([this] { FormDestroy(); });
   Timer1->stop();
 }
@@ -105,8 +107,9 @@ void TForm1::buildMenus() {
   N4->setShortcut(QKeySequence(Qt::Key_F1));
   N3 = N11->addAction(ImageList1[2], QStringLiteral("Вихід"));
   N3->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-  for (QAction* action : {N4, N3}) action->setShortcutContext(Qt::WindowShortcut);
-  addActions({N4, N3});
+  N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+  for (QAction* action : {N2, N4, N3}) action->setShortcutContext(Qt::WindowShortcut);
+  addActions({N2, N4, N3});
 
   // Menu items carry their design names, so tests and tools can find them.
   const std::pair<QAction*, const char*> names[] = {{N1, "N1"},       {N2, "N2"},       {N7->menuAction(), "N7"},

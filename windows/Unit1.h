@@ -18,6 +18,7 @@ class QMenuBar;
 class QPushButton;
 class QSlider;
 class QTimer;
+class StationsWindow;
 class TCoolTrayIcon;
 class TImage;
 class TsBitBtn;
@@ -48,7 +49,7 @@ class TForm1 : public Form {
   QMenuBar* MainMenu1;      // the menu bar
   QMenu* N11;               // "Меню"
   QAction* N1;              // "Сайт програми"
-  QAction* N2;              // "Відкрити URL" (does nothing)
+  QAction* N2;              // "Відкрити URL", Ctrl+U: the stations window
   QAction* N5;              // "Налаштування"
   QAction* N6;              // separator
   QAction* N4;              // "Про програму", F1
@@ -109,6 +110,7 @@ class TForm1 : public Form {
   void FormCreate();     // start-up: advert, stored settings, start-up channel
   void FormDestroy();    // exit: store the settings
   void N1Click();        // open the project web site
+  void N2Click();        // show the stations window
   void N4Click();        // show the about window
   void N5Click();        // show the settings window
   void N3Click();        // exit
@@ -146,6 +148,14 @@ class TForm1 : public Form {
   void N10Click();                                                    // tray menu: about
   void N8Click();                                                     // tray menu: exit
 
+  // Plays a station chosen in the stations window, as a channel list's row plays.
+  void playStation(const QString& name, const QString& url);
+  StationsWindow* stationsWindow() const { return stationsWindow_; }
+
+ Q_SIGNALS:
+  // A station was chosen by name outside the channel lists (MPRIS shows the name).
+  void stationChosen(const QString& name, const QString& url);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   int snapDistance() const override;
@@ -166,6 +176,7 @@ class TForm1 : public Form {
 
   const Catalogue& catalogue_;
   FormStyle formStyle_ = FormStyle::fsNormal;
+  StationsWindow* stationsWindow_ = nullptr;  // made when first asked for
 };
 
 extern TForm1* Form1;

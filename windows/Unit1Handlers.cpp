@@ -23,6 +23,7 @@
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
+#include "windows/stations/StationsWindow.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ const QString kHintPrefix = QStringLiteral(".::Kvelora::. - ");
 
 void TForm1::wireHandlers() {
   wire(N1, &QAction::triggered, this, &TForm1::N1Click);
+  wire(N2, &QAction::triggered, this, &TForm1::N2Click);
   wire(N4, &QAction::triggered, this, &TForm1::N4Click);
   wire(N5, &QAction::triggered, this, &TForm1::N5Click);
   wire(N3, &QAction::triggered, this, &TForm1::N3Click);
@@ -99,6 +101,21 @@ void TForm1::FormDestroy() {
 
 // The result is not looked at: when nothing can open the site, nothing is reported.
 void TForm1::N1Click() { services().shell->open(QUrl(siteBase() + u'/')); }
+
+void TForm1::N2Click() {
+  if (!stationsWindow_) {
+    stationsWindow_ = new StationsWindow(services().settingsFolder);
+    connect(stationsWindow_, &StationsWindow::playRequested, this,
+            [this](const QString& name, const QString& url) { runHandler([&] { playStation(name, url); }); });
+  }
+  stationsWindow_->Show();
+}
+
+void TForm1::playStation(const QString& name, const QString& url) {
+  WMP->setURL(url);
+  Q_EMIT stationChosen(name, url);
+}
+
 void TForm1::N4Click() { Form3->Show(); }
 void TForm1::N5Click() { Form2->Show(); }
 void TForm1::N3Click() { Close(); }

@@ -1,0 +1,172 @@
+#include "windows/stations/FavouritesPage.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "settings/SafeFile.h"
+
+namespace {
+
+const QString kPlaylistFilter = QStringLiteral("Списки M3U (*.m3u *.m3u8);;Усі файли (*)");
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* widget = new QPushButton(caption, parent);
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+}  // namespace
+
+FavouritesPage::FavouritesPage(const QString& fileName, QWidget* parent) : QWidget(parent), favourites_(fileName) {
+  list = new QListWidget(this);
+  list->setObjectName(QStringLiteral("favourites"));
+  list->setAccessibleName(QStringLiteral("Обране"));
+  list->setEditTriggers(QAbstractItemView::EditKeyPressed);
+  playButton = button(this, "playButton", QStringLiteral("Грати"));
+  renameButton = button(this, "renameButton", QStringLiteral("Перейменувати"));
+  removeButton = button(this, "removeButton", QStringLiteral("Видалити"));
+  upButton = button(this, "upButton", QStringLiteral("Вгору"));
+  downButton = button(this, "downButton", QStringLiteral("Вниз"));
+  importButton = button(this, "importButton", QStringLiteral("Імпорт…"));
+  exportButton = button(this, "exportButton", QStringLiteral("Експорт…"));
+  message = new QLabel(this);
+  message->setObjectName(QStringLiteral("message"));
+  message->setWordWrap(true);
+  message->setTextFormat(Qt::PlainText);
+
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(list, 0, 0, 8, 1);
+  QPushButton* column[] = {playButton, renameButton, removeButton, upButton, downButton, importButton, exportButton};
+  for (int row = 0; row < 7; ++row) layout->addWidget(column[row], row, 1);
+  layout->setRowStretch(7, 1);
+  layout->addWidget(message, 8, 0, 1, 2);
+
+  connect(list, &QListWidget::itemActivated, this, [this] { playCurrent(); });
+  connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (!filling_) renamed(list->row(item), item->text());
+  });
+  connect(playButton, &QPushButton::clicked, this, &FavouritesPage::playCurrent);
+  connect(renameButton, &QPushButton::clicked, this, [this] {
+    if (QListWidgetItem* item = list->currentItem()) list->editItem(item);
+  });
+  connect(removeButton, &QPushButton::clicked, this, &FavouritesPage::removeCurrent);
+  new QShortcut(QKeySequence::Delete, list, this, &FavouritesPage::removeCurrent, Qt::WidgetShortcut);
+  removeButton->setToolTip(QStringLiteral("Видалити з обраного (Delete)"));
+  renameButton->setToolTip(QStringLiteral("Перейменувати (F2)"));
+  connect(upButton, &QPushButton::clicked, this, [this] { moveCurrent(-1); });
+  connect(downButton, &QPushButton::clicked, this, [this] { moveCurrent(1); });
+  connect(importButton, &QPushButton::clicked, this, &FavouritesPage::chooseImport);
+  connect(exportButton, &QPushButton::clicked, this, &FavouritesPage::chooseExport);
+
+  showList(0);
+  if (!favourites_.readable())
+    message->setText(QStringLiteral("Файл обраного «") + favourites_.fileName() +
+                     QStringLiteral("» неможливо прочитати; він залишиться як є, а зміни не буде збережено."));
+}
+
+void FavouritesPage::showList(int currentRow) {
+  filling_ = true;
+  list->clear();
+  for (const stations::Favourite& favourite : favourites_.list()) {
+    auto* item = new QListWidgetItem(favourite.name, list);
+    item->setToolTip(favourite.url);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+  }
+  filling_ = false;
+  if (currentRow >= 0 && currentRow < list->count()) list->setCurrentRow(currentRow);
+}
+
+void FavouritesPage::reportSaving() {
+  if (favourites_.saved()) {
+    message->clear();
+    return;
+  }
+  message->setText(QStringLiteral("Не вдалося зберегти обране у файл «") + favourites_.fileName() +
+                   QStringLiteral("». Зміни діятимуть до виходу з програми; збережіть їх через «Експорт…»."));
+}
+
+QString FavouritesPage::add(const stations::Favourite& favourite) {
+  if (favourites_.contains(favourite.url))
+    return QStringLiteral("«") + favourite.name + QStringLiteral("» вже є в обраному.");
+  favourites_.add(favourite);
+  showList(static_cast<int>(favourites_.list().size()) - 1);
+  reportSaving();
+  if (!favourites_.saved()) return message->text();
+  return QStringLiteral("Додано до обраного: ") + favourite.name;
+}
+
+void FavouritesPage::playCurrent() {
+  const int row = list->currentRow();
+  if (row < 0 || row >= favourites_.list().size()) return;
+  const stations::Favourite& favourite = favourites_.list()[row];
+  Q_EMIT play(favourite.name, favourite.url);
+}
+
+void FavouritesPage::renamed(int row, const QString& name) {
+  favourites_.rename(row, name);
+  showList(row);  // a blank name keeps the old one
+  reportSaving();
+}
+
+void FavouritesPage::removeCurrent() {
+  const int row = list->currentRow();
+  if (row < 0) return;
+  favourites_.remove(row);
+  showList(std::min(row, static_cast<int>(favourites_.list().size()) - 1));
+  reportSaving();
+}
+
+void FavouritesPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  list->setFocus();
+}
+
+void FavouritesPage::moveCurrent(int step) {
+  const int row = list->currentRow();
+  const int to = row + step;
+  if (row < 0 || to < 0 || to >= list->count()) return;
+  favourites_.move(row, to);
+  showList(to);
+  reportSaving();
+}
+
+void FavouritesPage::importFrom(const QString& path) {
+  const safefile::Contents contents = safefile::read(path);
+  if (contents.state != safefile::Contents::State::read) {
+    message->setText(QStringLiteral("Неможливо прочитати список «") + path + QStringLiteral("»."));
+    return;
+  }
+  const int added = favourites_.importPlaylist(contents.bytes);
+  showList(list->currentRow());
+  reportSaving();
+  if (favourites_.saved())
+    message->setText(QStringLiteral("Імпортовано станцій: ") + QString::number(added) + QStringLiteral("."));
+}
+
+void FavouritesPage::exportTo(const QString& path) {
+  if (safefile::write(path, favourites_.playlist()))
+    message->setText(QStringLiteral("Обране збережено у «") + path + QStringLiteral("»."));
+  else
+    message->setText(QStringLiteral("Не вдалося записати «") + path + QStringLiteral("»."));
+}
+
+void FavouritesPage::chooseImport() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Імпорт обраного"), QDir::homePath(),
+                                                    kPlaylistFilter, nullptr, QFileDialog::DontUseNativeDialog);
+  if (!path.isEmpty()) importFrom(path);
+}
+
+void FavouritesPage::chooseExport() {
+  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Експорт обраного"),
+                                              QDir::homePath() + QStringLiteral("/kvelora.m3u"), kPlaylistFilter,
+                                              nullptr, QFileDialog::DontUseNativeDialog);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".m3u");
+  exportTo(path);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The "Обране" page of the stations window: the favourites in the user's order, to
+// play (double click or Enter), rename, remove, move up and down, and import from or
+// export to an M3U playlist. Every change is saved at once; when it cannot be, the
+// page says so and keeps the change for this run. GUI thread.
+#include <QWidget>
+
+#include "stations/Favourites.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class FavouritesPage : public QWidget {
+  Q_OBJECT
+ public:
+  FavouritesPage(const QString& fileName, QWidget* parent);
+
+  QListWidget* list;          // the favourites
+  QPushButton* playButton;    // "Грати"
+  QPushButton* renameButton;  // "Перейменувати"
+  QPushButton* removeButton;  // "Видалити"
+  QPushButton* upButton;      // "Вгору"
+  QPushButton* downButton;    // "Вниз"
+  QPushButton* importButton;  // "Імпорт…"
+  QPushButton* exportButton;  // "Експорт…"
+  QLabel* message;            // what happened to the file
+
+  const stations::Favourites& favourites() const { return favourites_; }
+  // Adds a favourite; what happened, for the page that asked.
+  QString add(const stations::Favourite& favourite);
+  // Imports from a playlist file, or exports to one; what happened goes to `message`.
+  void importFrom(const QString& path);
+  void exportTo(const QString& path);
+
+ Q_SIGNALS:
+  void play(const QString& name, const QString& url);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void showList(int currentRow);
+  void reportSaving();
+  void playCurrent();
+  void renamed(int row, const QString& name);
+  void moveCurrent(int step);
+  void removeCurrent();
+  void chooseImport();
+  void chooseExport();
+
+  stations::Favourites favourites_;
+  bool filling_ = false;
+};

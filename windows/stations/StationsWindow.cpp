@@ -1,0 +1,45 @@
+#include "windows/stations/StationsWindow.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "platform/Controls.h"
+#include "windows/stations/AddressPage.h"
+#include "windows/stations/CataloguePage.h"
+#include "windows/stations/FavouritesPage.h"
+
+const QString StationsWindow::kFavouritesFile = QStringLiteral("favourites.m3u");
+const QString StationsWindow::kRecentFile = QStringLiteral("recent.m3u");
+
+namespace {
+
+const Form::Design kDesign{
+    QStringLiteral("Відкрити URL"), QSize(480, 400), QPoint(440, 150), Form::Frame::Single, true, QColor()};
+
+}  // namespace
+
+StationsWindow::StationsWindow(const QString& settingsFolder) : Form(kDesign) {
+  setFont(fonts::arial(9));
+  tabs = new QTabWidget(client());
+  tabs->setObjectName(QStringLiteral("tabs"));
+  addressPage = new AddressPage(settingsFolder + kRecentFile, tabs);
+  cataloguePage = new CataloguePage(tabs);
+  favouritesPage = new FavouritesPage(settingsFolder + kFavouritesFile, tabs);
+  tabs->addTab(addressPage, QStringLiteral("Адреса"));
+  tabs->addTab(cataloguePage, QStringLiteral("Каталог"));
+  tabs->addTab(favouritesPage, QStringLiteral("Обране"));
+  auto* layout = new QVBoxLayout(client());
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(tabs);
+
+  connect(addressPage, &AddressPage::play, this, &StationsWindow::playRequested);
+  connect(cataloguePage, &CataloguePage::play, this, &StationsWindow::playRequested);
+  connect(favouritesPage, &FavouritesPage::play, this, &StationsWindow::playRequested);
+  connect(addressPage, &AddressPage::addFavourite, this, [this](const stations::Favourite& favourite) {
+    addressPage->message->setText(favouritesPage->add(favourite));
+  });
+  connect(cataloguePage, &CataloguePage::addFavourite, this, [this](const stations::Favourite& favourite) {
+    cataloguePage->message->setText(favouritesPage->add(favourite));
+  });
+}

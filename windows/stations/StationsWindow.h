@@ -1,0 +1,31 @@
+#pragma once
+// The stations window, opened by "Відкрити URL": one instance, not modal, in the
+// skin like every window. Three pages: an address to play ("Адреса"), the station
+// directories ("Каталог") and the user's favourites ("Обране"). A station chosen on
+// any page is asked to play through playRequested, which the main window answers as
+// it answers a channel list. GUI thread.
+#include "platform/Form.h"
+#include "stations/Favourites.h"
+
+class AddressPage;
+class CataloguePage;
+class FavouritesPage;
+class QTabWidget;
+
+class StationsWindow : public Form {
+  Q_OBJECT
+ public:
+  // The files the window keeps in the settings folder.
+  static const QString kFavouritesFile;  // "favourites.m3u"
+  static const QString kRecentFile;      // "recent.m3u"
+
+  explicit StationsWindow(const QString& settingsFolder);
+
+  QTabWidget* tabs;
+  AddressPage* addressPage;
+  CataloguePage* cataloguePage;
+  FavouritesPage* favouritesPage;
+
+ Q_SIGNALS:
+  void playRequested(const QString& name, const QString& url);
+};
