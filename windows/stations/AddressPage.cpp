@@ -78,6 +78,11 @@ AddressPage::AddressPage(const QString& recentFile, QWidget* parent) : QWidget(p
                 Qt::WidgetWithChildrenShortcut);
 }
 
+void AddressPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  addressBox->setFocus();
+}
+
 QString AddressPage::nameFor(const QString& address) {
   const QUrl url(address);
   if (url.isLocalFile()) return QFileInfo(url.toLocalFile()).fileName();

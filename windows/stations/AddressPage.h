@@ -29,6 +29,9 @@ class AddressPage : public QWidget {
   void play(const QString& name, const QString& url);
   void addFavourite(const stations::Favourite& favourite);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QString checkedAddress();  // empty when refused, with the reason shown
   void playTyped();

@@ -1,0 +1,108 @@
+// The real program finds a station in a local Radio Browser, plays it (its tone
+// reaches the sound file), counts the click, keeps it in the favourites, and after a
+// restart plays it again from there; the address field plays a typed address.
+#include <QtTest>
+
+#include "platform/Cp1251.h"
+#include "support/DirectoryServer.h"
+#include "support/ProgramRun.h"
+#include "support/StreamServer.h"
+#include "support/TestFiles.h"
+#include "support/WavTone.h"
+#include "support/XDesktop.h"
+
+namespace {
+
+const QString kMainTitle = QStringLiteral("Kvelora 1.3");
+const QString kStationsTitle = QStringLiteral("Відкрити URL");
+
+QString startUpChannel(const QString& folder) {
+  const QString text = cp1251::decode(fileBytes(folder + QStringLiteral("settings.ini")));
+  const QString key = QStringLiteral("Канал при запуску:=");
+  const qsizetype at = text.indexOf(key);
+  return at < 0 ? QStringLiteral("<no key>") : text.mid(at + key.size()).section(u'\r', 0, 0);
+}
+
+// Waits until the sound file holds at least a second of the 1 kHz tone.
+bool heardTone(const QString& wav) {
+  for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QTest::qWait(250)) {
+    const WavTone tone = WavTone::measure(wav, 1000);
+    if (tone.seconds > 1.0 && tone.share > 0.8) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class StationsEndToEnd : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the X display of scripts/test.sh");
+  }
+
+  void findPlayKeepAndPlayAgain() {
+    StreamServer streams;
+    DirectoryServer directory;
+    const QString station = streams.url(QStringLiteral("/tone.mp3"));
+    directory.setRadioStationUrl(station);
+    ProgramRun program;
+    const QString wav = program.folder() + QStringLiteral("out.wav");
+    program.environment().insert(QStringLiteral("KVELORA_RADIO_BROWSER"),
+                                 DirectoryServer::refusedBase() + u' ' + directory.base());  // the first is down
+    program.environment().insert(QStringLiteral("XDG_CACHE_HOME"), program.folder() + QStringLiteral("cache"));
+    program.environment().insert(QStringLiteral("KVELORA_VLC_ARGS"),
+                                 QStringLiteral("--aout=afile --audiofile-file=") + wav);
+    program.start();
+    const QString main = program.waitForWindow(kMainTitle, 30000);
+    QVERIFY2(!main.isEmpty(), "the main window did not appear");
+
+    xdesktop::pressKeys(main, QStringLiteral("ctrl+u"));
+    const QString stations = program.waitForWindow(kStationsTitle, 10000);
+    QVERIFY2(!stations.isEmpty(), "the stations window did not appear");
+    QTest::qWait(500);
+    QVERIFY(directory.requests().isEmpty());  // nothing asked before the catalogue is opened
+
+    xdesktop::pressKeys(stations, QStringLiteral("ctrl+Tab"));
+    QTRY_VERIFY_WITH_TIMEOUT(!directory.requests().isEmpty(), 10000);
+    QVERIFY(directory.requests().first().startsWith(QStringLiteral("/json/stations/search")));
+    QTest::qWait(1000);  // the results are shown
+    xdesktop::pressKeys(stations, QStringLiteral("Down Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(directory.clicks().size(), 1, 10000);
+    QVERIFY2(heardTone(wav), "the station's tone did not play");
+    xdesktop::pressKeys(stations, QStringLiteral("ctrl+d"));
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(program.folder() + QStringLiteral("favourites.m3u")).contains(station.toUtf8()),
+                             10000);
+
+    QVERIFY(xdesktop::dismiss(main, QStringLiteral("alt+F4")));
+    QVERIFY(program.waitForExit());
+    QCOMPARE(startUpChannel(program.folder()), station);
+
+    // Next run: nothing plays at start, then the favourite plays from its page.
+    QFile::remove(program.folder() + QStringLiteral("settings.ini"));
+    QFile::remove(wav);
+    program.start();
+    const QString main2 = program.waitForWindow(kMainTitle, 30000);
+    QVERIFY(!main2.isEmpty());
+    xdesktop::pressKeys(main2, QStringLiteral("ctrl+u"));
+    const QString stations2 = program.waitForWindow(kStationsTitle, 10000);
+    QVERIFY(!stations2.isEmpty());
+    xdesktop::pressKeys(stations2, QStringLiteral("ctrl+shift+Tab"));  // "Обране", the last page
+    QTest::qWait(300);
+    xdesktop::pressKeys(stations2, QStringLiteral("Return"));
+    QVERIFY2(heardTone(wav), "the favourite did not play after a restart");
+
+    // An address typed into the address field plays too.
+    xdesktop::pressKeys(stations2, QStringLiteral("ctrl+Tab"));
+    const QString typed = streams.url(QStringLiteral("/radio.mp3"));
+    xdesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), typed});
+    xdesktop::pressKeys(stations2, QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(streams.requests().contains(QStringLiteral("/radio.mp3")), 10000);
+    QVERIFY(xdesktop::dismiss(main2, QStringLiteral("alt+F4")));
+    QVERIFY(program.waitForExit());
+    QCOMPARE(startUpChannel(program.folder()), typed);
+  }
+};
+
+QTEST_MAIN(StationsEndToEnd)
+#include "test_e2e_stations.moc"

@@ -1,0 +1,210 @@
+// The stations window as the main window's "Відкрити URL" opens it: one
+// instance; an address played exactly as a channel row plays and kept as the
+// start-up channel; refused addresses that play and store nothing; favourites
+// added from any page, renamed, reordered, removed and played with Enter; and
+// the directories, which are not touched before their page is opened.
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "platform/Cp1251.h"
+#include "support/DirectoryServer.h"
+#include "support/Harness.h"
+#include "support/TestFiles.h"
+#include "windows/Unit1.h"
+#include "windows/stations/AddressPage.h"
+#include "windows/stations/CataloguePage.h"
+#include "windows/stations/FavouritesPage.h"
+#include "windows/stations/StationListModel.h"
+#include "windows/stations/StationsWindow.h"
+
+class StationsWindowTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<Harness> harness;
+  std::unique_ptr<DirectoryServer> directory;
+  QTemporaryDir cache;
+
+  StationsWindow* open() {
+    Form1->N2->trigger();
+    return Form1->stationsWindow();
+  }
+
+ private Q_SLOTS:
+  void init() {
+    directory = std::make_unique<DirectoryServer>();
+    qputenv("KVELORA_RADIO_BROWSER", directory->base().toUtf8());
+    qputenv("KVELORA_TV_PLAYLIST", (directory->base() + QStringLiteral("/ua.m3u")).toUtf8());
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    harness = std::make_unique<Harness>();
+    harness->start();
+    harness->player()->calls.clear();
+  }
+  void cleanup() {
+    harness.reset();
+    directory.reset();
+  }
+
+  void oneInstanceNotModal() {
+    StationsWindow* window = open();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Відкрити URL"));
+    window->Close();
+    QCOMPARE(open(), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(Form1->N2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+  }
+
+  void addressPlaysAndBecomesTheStartUpChannel() {
+    AddressPage* page = open()->addressPage;
+    page->addressBox->setEditText(QStringLiteral(" radio.example:8000/live "));
+    QTest::keyClick(page->addressBox->lineEdit(), Qt::Key_Return);
+    QCOMPARE(harness->player()->calls, QStringList{QStringLiteral("URL=http://radio.example:8000/live")});
+    QVERIFY(page->message->text().isEmpty());
+    QCOMPARE(page->addressBox->itemText(0), QStringLiteral("http://radio.example:8000/live"));
+    const QString folder = harness->folder();
+    harness->stop();
+    QVERIFY(cp1251::decode(fileBytes(folder + QStringLiteral("settings.ini")))
+                .contains(QStringLiteral("Канал при запуску:=http://radio.example:8000/live")));
+    QVERIFY(fileBytes(folder + StationsWindow::kRecentFile).contains("http://radio.example:8000/live"));
+  }
+
+  void refusedAddressPlaysAndStoresNothing_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("blank") << "   ";
+    QTest::newRow("unsafe scheme") << "javascript:alert(1)";
+    QTest::newRow("control character") << "http://a.example/\x07";
+    QTest::newRow("too long") << QStringLiteral("http://a.example/") + QString(2100, u'x');
+  }
+  void refusedAddressPlaysAndStoresNothing() {
+    QFETCH(QString, typed);
+    AddressPage* page = open()->addressPage;
+    page->addressBox->setEditText(typed);
+    page->playButton->click();
+    page->favouriteButton->click();
+    QVERIFY(harness->player()->calls.isEmpty());
+    QVERIFY(!page->message->text().isEmpty());
+    QCOMPARE(page->addressBox->count(), 0);
+    QVERIFY(open()->favouritesPage->favourites().list().isEmpty());
+    QVERIFY(!QFile::exists(harness->folder() + StationsWindow::kRecentFile));
+  }
+
+  void favouritesFromTheAddressFieldAreEditedAndPlayed() {
+    StationsWindow* window = open();
+    for (const char* address : {"http://a.example/one", "http://a.example/two", "http://a.example/three"}) {
+      window->addressPage->addressBox->setEditText(QLatin1String(address));
+      window->addressPage->favouriteButton->click();
+    }
+    QVERIFY(window->addressPage->message->text().startsWith(QStringLiteral("Додано до обраного")));
+    window->addressPage->favouriteButton->click();
+    QVERIFY(window->addressPage->message->text().contains(QStringLiteral("вже є")));
+
+    FavouritesPage* page = window->favouritesPage;
+    window->tabs->setCurrentWidget(page);
+    QCOMPARE(page->list->count(), 3);
+    page->list->setCurrentRow(2);
+    page->upButton->click();
+    QCOMPARE(page->list->currentRow(), 1);
+    page->list->item(1)->setText(QStringLiteral("Третій"));  // as an edit in place ends
+    page->list->setCurrentRow(0);
+    page->removeButton->click();
+    QCOMPARE(page->list->item(0)->text(), QStringLiteral("Третій"));
+    QTest::keyClick(page->list, Qt::Key_Return);
+    QCOMPARE(harness->player()->calls, QStringList{QStringLiteral("URL=http://a.example/three")});
+    QVERIFY(harness->player()->calls.size() == 1 && harness->errors.isEmpty());
+
+    const QByteArray file = fileBytes(harness->folder() + StationsWindow::kFavouritesFile);
+    QVERIFY(file.indexOf("Третій") < file.indexOf("a.example/two"));
+    QVERIFY(!file.contains("a.example/one"));
+  }
+
+  void directoriesWaitForTheirPage() {
+    StationsWindow* window = open();
+    QTest::qWait(CataloguePage::kTypingPauseMs * 2);
+    QVERIFY(directory->requests().isEmpty());
+    window->tabs->setCurrentWidget(window->cataloguePage);
+    QTRY_VERIFY(!directory->requests().isEmpty());
+  }
+
+  // Typing asks once the typing pauses; a result plays with Enter, as a list row
+  // plays, and the directory's click count is told.
+  void radioSearchPlaysAndCounts() {
+    StationsWindow* window = open();
+    CataloguePage* page = window->cataloguePage;
+    window->tabs->setCurrentWidget(page);
+    QTRY_VERIFY(page->model()->rowCount() > 0);
+    directory->clearRequests();
+    const QString wanted = DirectoryServer::radioNames(true, false).last();
+    QTest::keyClicks(page->searchBox, wanted.left(6));
+    QTRY_COMPARE(directory->requests().size(), 1);
+    QTRY_VERIFY(page->model()->rowCount() > 0);
+    QVERIFY(page->model()->station(0)->name.contains(wanted.left(6), Qt::CaseInsensitive));
+    QVERIFY(page->message->text().startsWith(QStringLiteral("Знайдено")));
+    QTest::keyClick(page->searchBox, Qt::Key_Down);
+    QTest::keyClick(page->results, Qt::Key_Return);
+    QCOMPARE(harness->player()->calls, QStringList{QStringLiteral("URL=") + page->model()->station(0)->url});
+    QTRY_COMPARE(directory->clicks(), QStringList{page->model()->station(0)->id});
+    QTest::keyClick(page->results, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(window->favouritesPage->favourites().list().size(), 1);
+  }
+
+  void tvIsFilteredByTheSearchBox() {
+    StationsWindow* window = open();
+    CataloguePage* page = window->cataloguePage;
+    window->tabs->setCurrentWidget(page);
+    page->tvChoice->setChecked(true);
+    QTRY_COMPARE(page->model()->rowCount(), int(DirectoryServer::tvNames().size()));
+    const QString wanted = DirectoryServer::tvNames().last();
+    page->searchBox->setText(wanted);
+    Q_EMIT page->searchBox->returnPressed();
+    QTRY_VERIFY(page->model()->rowCount() >= 1);
+    QCOMPARE(page->model()->station(0)->name, wanted);
+    QVERIFY(!page->allCountries->isEnabled());
+  }
+
+  // Offline, the last results stay, with their age.
+  void offlineShowsTheCachedResultsWithTheirAge() {
+    StationsWindow* window = open();
+    window->tabs->setCurrentWidget(window->cataloguePage);
+    QTRY_VERIFY(window->cataloguePage->model()->rowCount() > 0);
+    const int found = window->cataloguePage->model()->rowCount();
+    harness.reset();
+    qputenv("KVELORA_RADIO_BROWSER", DirectoryServer::refusedBase().toUtf8());
+    harness = std::make_unique<Harness>();
+    harness->start();
+    window = open();
+    window->tabs->setCurrentWidget(window->cataloguePage);
+    QTRY_COMPARE(window->cataloguePage->model()->rowCount(), found);
+    QVERIFY2(window->cataloguePage->message->text().contains(QStringLiteral("0 хв тому")),
+             qPrintable(window->cataloguePage->message->text()));
+  }
+
+  void ageReads_data() {
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("just now") << 0 << "0 хв тому";
+    QTest::newRow("minutes") << 59 << "59 хв тому";
+    QTest::newRow("hours") << 61 << "1 год тому";
+    QTest::newRow("a day and more") << 47 * 60 << "47 год тому";
+    QTest::newRow("days") << 72 * 60 << "3 дн тому";
+    QTest::newRow("clock went back") << -30 << "0 хв тому";
+  }
+  void ageReads() {
+    QFETCH(int, minutes);
+    QFETCH(QString, text);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QCOMPARE(CataloguePage::ageText(now.addSecs(-60 * minutes), now), text);
+  }
+};
+
+QTEST_MAIN(StationsWindowTest)
+#include "test_stations_window.moc"
