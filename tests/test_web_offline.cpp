@@ -28,7 +28,8 @@
 namespace {
 
 // A site that answers by path: /e404 and /e500 with those statuses and a page of
-// their own, /stall accepts and never answers, anything else is a green page.
+// their own, /stall and /stall.png accept and never answer, /slow-part.htm is a
+// green page with a picture from /stall.png, anything else is a green page.
 class FaultySite : public QObject {
  public:
   FaultySite() {
@@ -52,9 +53,11 @@ class FaultySite : public QObject {
     socket->setProperty("answered", true);
     const QByteArray path = head.split(' ').value(1);
     requests.append(QString::fromLatin1(path));
-    if (path == "/stall") return;
+    if (path == "/stall" || path == "/stall.png") return;
     QByteArray status = "200 OK";
     QByteArray body = "<html><body style='margin:0;background:#00aa00'>good page</body></html>";
+    if (path == "/slow-part.htm")
+      body = "<html><body style='margin:0;background:#00aa00'><img src='/stall.png'></body></html>";
     if (path == "/e404") status = "404 Not Found", body = "<html><body>the server's own 404 page</body></html>";
     if (path == "/e500")
       status = "500 Internal Server Error", body = "<html><body>the server's own 500 page</body></html>";
@@ -190,6 +193,19 @@ class WebOfflineTest : public QObject {
     QCOMPARE(site.requests, QStringList{QStringLiteral("/good.htm")});
     // The page's green shows in the holder.
     QTRY_VERIFY_WITH_TIMEOUT(near(holderOf(form)->grab().toImage().pixelColor(5, 5), QColor(0x00, 0xaa, 0x00)), 5000);
+  }
+
+  // A page that has come while one of its parts never does is a page that loads, not a fault.
+  void pageWithAStalledPartIsNoFault() {
+    FaultySite site;
+    Harness harness(optionsFor(site));
+    startOn(harness);
+    WebEngineBrowser* browser = browserOf(1);
+    browser->Navigate(site.url(QStringLiteral("/slow-part.htm")));
+    QTRY_VERIFY_WITH_TIMEOUT(site.requests.contains(QStringLiteral("/stall.png")), 10000);
+    QTest::qWait(WebEngineBrowser::kAnswerTimeoutMs + 1500);
+    QVERIFY(!browser->showsPlaceholder());
+    QVERIFY(near(holderOf(1)->grab().toImage().pixelColor(5, 5), QColor(0x00, 0xaa, 0x00)));
   }
 
   // After a fault the placeholder stays while the next page loads and goes once it has.
