@@ -66,6 +66,6 @@ class WebEngineBrowser : public WebBrowser {
   RendererMemoryWatch* memoryWatch_ = nullptr;
   PagePlaceholder* placeholder_ = nullptr;
   QUrl pending_;
-  QTimer answerTimer_;            // runs from a load until its document arrives
+  QTimer answerTimer_;            // runs from a load until it ends; a load with no document by then is given up
   bool documentArrived_ = false;  // the current load's page has started to come
 };
