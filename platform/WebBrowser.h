@@ -2,6 +2,8 @@
 // The web browser component as the program uses it: one operation, Navigate.
 // Navigate returns at once; the page loads in the background and nothing about it
 // is reported back. A call that fails throws KveloraError.
+// When the site cannot give the page, the component shows unavailableText() in
+// the skin's colours instead; a window may choose those words.
 #include <QString>
 #include <QWidget>
 
@@ -10,4 +12,16 @@ class WebBrowser : public QWidget {
  public:
   using QWidget::QWidget;
   virtual void Navigate(const QString& url) = 0;
+
+  void setUnavailableText(const QString& text) {
+    unavailableText_ = text;
+    unavailableTextChanged();
+  }
+  QString unavailableText() const { return unavailableText_; }
+
+ protected:
+  virtual void unavailableTextChanged() {}
+
+ private:
+  QString unavailableText_ = QStringLiteral("Сайт недоступний");
 };

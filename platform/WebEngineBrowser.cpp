@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/PagePlaceholder.h"
 #include "platform/RendererMemoryWatch.h"
 
 namespace {
@@ -101,6 +104,8 @@ void confine(QWebEngineSettings* settings) {
   settings->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
   settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
   settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);  // no icon is shown anywhere
+  // A page that fails leaves the view as it was; the placeholder covers it.
+  settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
   // A channel page plays as soon as it is shown, as a player does.
   settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
   // mailto: and other schemes never start a program of the desktop.
@@ -132,7 +137,12 @@ void WebEngineBrowser::releaseStart() {
   }
 }
 
-WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) { setFocusPolicy(Qt::NoFocus); }
+WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  answerTimer_.setSingleShot(true);
+  answerTimer_.setInterval(kAnswerTimeoutMs);
+  connect(&answerTimer_, &QTimer::timeout, this, &WebEngineBrowser::answerTimedOut);
+}
 
 WebEngineBrowser::~WebEngineBrowser() = default;
 
@@ -146,9 +156,24 @@ QWebEngineView* WebEngineBrowser::view() {
     view_->setGeometry(rect());
     view_->show();
     memoryWatch_ = new RendererMemoryWatch(view_->page(), this);
+    QWebEnginePage* page = view_->page();
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::loadingChanged);
+    // A document has begun to arrive once its address is committed or its progress
+    // passes what Chromium reports while it still waits for the server.
+    connect(page, &QWebEnginePage::urlChanged, this, [this] { documentArrived_ = true; });
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+      if (percent > 10) documentArrived_ = true;
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+      answerTimer_.stop();
+      showPlaceholder();
+    });
+    if (placeholder_) placeholder_->raise();
   }
   return view_;
 }
+
+bool WebEngineBrowser::showsPlaceholder() const { return placeholder_ && !placeholder_->isHidden(); }
 
 void WebEngineBrowser::Navigate(const QString& url) {
   const QUrl address(url, QUrl::StrictMode);
@@ -164,10 +189,59 @@ void WebEngineBrowser::Navigate(const QString& url) {
 
 void WebEngineBrowser::loadPending() {
   if (pending_.isEmpty()) return;
-  view()->load(std::exchange(pending_, QUrl()));
+  QWebEngineView* web = view();
+  documentArrived_ = false;
+  answerTimer_.start();
+  web->load(std::exchange(pending_, QUrl()));
+}
+
+void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus: break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+      answerTimer_.stop();
+      if (placeholder_) placeholder_->hide();
+      break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:  // network errors and HTTP error statuses alike
+      answerTimer_.stop();
+      showPlaceholder();
+      break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:  // stopped on purpose: what shows stays
+      break;
+  }
+}
+
+// No answer in time: a page that has begun to come may go on loading its parts; a
+// server that never answered is given up.
+void WebEngineBrowser::answerTimedOut() {
+  if (!view_ || documentArrived_) return;
+  view_->page()->triggerAction(QWebEnginePage::Stop);
+  showPlaceholder();
+}
+
+void WebEngineBrowser::showPlaceholder() {
+  if (!placeholder_) {
+    placeholder_ = new PagePlaceholder(this);
+    placeholder_->setText(unavailableText());
+    placeholder_->setGeometry(rect());
+  }
+  placeholder_->raise();
+  placeholder_->show();
+}
+
+void WebEngineBrowser::unavailableTextChanged() {
+  if (placeholder_) placeholder_->setText(unavailableText());
 }
 
 void WebEngineBrowser::resizeEvent(QResizeEvent* event) {
-  if (view_) view_->setGeometry(QRect(QPoint(0, 0), event->size()));
+  const QRect area(QPoint(0, 0), event->size());
+  if (view_) view_->setGeometry(area);
+  if (placeholder_) placeholder_->setGeometry(area);
   WebBrowser::resizeEvent(event);
+}
+
+// The visible cut moves with the component: the text is centred again.
+void WebEngineBrowser::moveEvent(QMoveEvent* event) {
+  if (placeholder_) placeholder_->update();
+  WebBrowser::moveEvent(event);
 }

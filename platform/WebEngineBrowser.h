@@ -11,11 +11,20 @@
 // the first call to view(). While the program holds the start (holdStart), a
 // Navigate only records its address; releaseStart loads what each view was last
 // asked for. So the player and the first paint of the windows never wait for it.
+//
+// When the site cannot give the page (no network, an unknown host, a refused
+// connection, no answer within kAnswerTimeoutMs, an HTTP error status) or the
+// page's renderer ends, a PagePlaceholder covers the view instead of any error
+// page. It stays through the next Navigate until a page has loaded; a page that
+// loads never shows it. Chromium's own error pages are off.
 // GUI thread only.
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/WebBrowser.h"
 
+class PagePlaceholder;
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 class RendererMemoryWatch;
 
@@ -33,16 +42,30 @@ class WebEngineBrowser : public WebBrowser {
     return memoryWatch_;
   }
 
+  // How long a site may take to start answering before it counts as unreachable.
+  static constexpr int kAnswerTimeoutMs = 10000;
+  // True while the placeholder covers the view.
+  bool showsPlaceholder() const;
+  PagePlaceholder* placeholder() const { return placeholder_; }  // null until first needed
+
   static void holdStart();
   static void releaseStart();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void unavailableTextChanged() override;
 
  private:
   void loadPending();
+  void loadingChanged(const QWebEngineLoadingInfo& info);
+  void answerTimedOut();
+  void showPlaceholder();
 
   QWebEngineView* view_ = nullptr;
   RendererMemoryWatch* memoryWatch_ = nullptr;
+  PagePlaceholder* placeholder_ = nullptr;
   QUrl pending_;
+  QTimer answerTimer_;            // runs from a load until it ends; a load with no document by then is given up
+  bool documentArrived_ = false;  // the current load's page has started to come
 };

@@ -38,6 +38,7 @@ TForm4::TForm4()
   WebBrowser1->setObjectName("WebBrowser1");
   WebBrowser1->setFocusPolicy(Qt::NoFocus);
   WebBrowser1->setGeometry(-20, -18, 600, 480);
+  WebBrowser1->setUnavailableText(QStringLiteral("Сторінка каналу зараз недоступна"));
 
   sComboBox1 = channelListBox(client(), "sComboBox1", catalogue_.elite, QRect(8, 408, 449, 22), 14, fonts::arial(8));
   sLabel1 = new QLabel(QStringLiteral("Резервні канали:"), client());
