@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a web page's renderer process within a memory limit. Every few seconds it
 // reads the resident size of the page's renderer from /proc; past the limit it ends
-// that renderer, so the page is dropped and shows blank until the next load, which
+// that renderer, so the page is dropped and shows the placeholder until the next load, which
 // starts a fresh renderer. The JavaScript heap has its own, lower bound (a Chromium
 // switch); this catches what grows outside it: images, canvases, the DOM.
 // GUI thread only; reading /proc touches no disk.
