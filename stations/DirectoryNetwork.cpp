@@ -70,7 +70,7 @@ DirectoryFetch::~DirectoryFetch() {
 }
 
 void DirectoryFetch::readMore() {
-  if (done_ || !reply_) return;
+  if (done_ || !reply_ || !reply_->isOpen()) return;
   body_ += reply_->read(maxBytes_ + 1 - body_.size());
   if (body_.size() > maxBytes_) fail(FetchFailure::tooLarge);
 }
