@@ -47,8 +47,8 @@ DirectoryFetch::DirectoryFetch(QNetworkAccessManager* network, const QUrl& url, 
   request.setTransferTimeout(timeoutMs);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setMaximumRedirectsAllowed(5);
+  // The reply stays the manager's child, so whichever of the two goes first, nothing is left dangling.
   reply_ = network->get(request);
-  reply_->setParent(this);
   qCDebug(stationsLog) << "GET" << url.toDisplayString();
   connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
@@ -63,10 +63,15 @@ DirectoryFetch::DirectoryFetch(QNetworkAccessManager* network, const QUrl& url, 
 
 DirectoryFetch::~DirectoryFetch() {
   done_ = true;
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-  }
+  dropReply();
+}
+
+void DirectoryFetch::dropReply() {
+  if (!reply_) return;
+  reply_->disconnect(this);
+  reply_->abort();
+  reply_->deleteLater();
+  reply_ = nullptr;
 }
 
 void DirectoryFetch::readMore() {
@@ -120,10 +125,7 @@ void DirectoryFetch::fail(FetchFailure failure) {
 void DirectoryFetch::finish(FetchOutcome outcome) {
   done_ = true;
   deadline_->stop();
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-  }
+  dropReply();
   body_.clear();
   Q_EMIT finished(outcome);
 }

@@ -68,6 +68,7 @@ class DirectoryFetch : public QObject {
   void complete();
   void fail(FetchFailure failure);
   void finish(FetchOutcome outcome);
+  void dropReply();
 
   QUrl url_;
   qint64 maxBytes_;

@@ -88,6 +88,7 @@ void RadioBrowser::countClick(const QString& stationId) {
 }
 
 void RadioBrowser::findServers() {
+  servers_.clear();
   const QString configured = qEnvironmentVariable("KVELORA_RADIO_BROWSER");
   if (!configured.trimmed().isEmpty()) {
     for (const QString& base : configured.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -157,9 +158,12 @@ void RadioBrowser::fetched(int attempt, const FetchOutcome& outcome) {
   fetch_->deleteLater();
   fetch_ = nullptr;
   if (outcome.failure != FetchFailure::none) {
-    if (worthAnotherServer(outcome.failure, outcome.httpStatus) && attempt + 1 < servers_.size()) {
-      fetchFrom(attempt + 1);
-      return;
+    if (worthAnotherServer(outcome.failure, outcome.httpStatus)) {
+      if (attempt + 1 < servers_.size()) {
+        fetchFrom(attempt + 1);
+        return;
+      }
+      serversKnown_ = false;  // none answered: look them up again next time
     }
     fallBackToCache(failureText(outcome.failure, outcome.httpStatus));
     return;

@@ -276,6 +276,27 @@ class StationDirectoriesTest : public QObject {
     QVERIFY(!browser.isBusy());
   }
 
+  // Deleting the objects with requests and worker tasks under way ends them quietly.
+  void deletedWhileBusy() {
+    qputenv("KVELORA_RADIO_BROWSER", server_.base().toUtf8());
+    qputenv("KVELORA_TV_PLAYLIST", server_.tvPlaylistUrl().toUtf8());
+    server_.setAnswerDelay(300);
+    for (const int lifeMs : {0, 100, 320, 340}) {
+      auto* browser = new RadioBrowser;
+      auto* playlist = new TvPlaylist;
+      auto* logos = new LogoLoader;
+      browser->search(QString(), true);
+      browser->countClick(QStringLiteral("9617a958-0601-11e8-ae97-52543be04c81"));
+      playlist->load();
+      logos->request(server_.logoUrl(QStringLiteral("small.png")));
+      QTest::qWait(lifeMs);
+      delete browser;
+      delete playlist;
+      delete logos;
+    }
+    QTest::qWait(500);
+  }
+
   void loadsTheTvPlaylist() {
     qputenv("KVELORA_TV_PLAYLIST", server_.tvPlaylistUrl().toUtf8());
     const DirectoryResult result = fetchOnce(false, 5000);
