@@ -1,0 +1,224 @@
+#include "stations/RadioBrowser.h"
+
+#include <QDnsLookup>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrlQuery>
+#include <algorithm>
+
+#include "stations/Background.h"
+#include "stations/DirectoryCache.h"
+#include "stations/Sanitize.h"
+#include "stations/StationsLog.h"
+
+namespace stations {
+namespace {
+
+constexpr int kSearchLimit = 500;
+constexpr int kMaxQueryChars = 200;
+
+struct Parsed {
+  std::optional<QList<Station>> stations;
+};
+
+}  // namespace
+
+std::optional<QList<Station>> parseRadioBrowserJson(const QByteArray& bytes, int maxStations) {
+  // Qt's JSON reader refuses a whole document over one bad UTF-8 sequence: replace them first.
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(QString::fromUtf8(bytes).toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
+  QList<Station> stations;
+  for (const QJsonValue& value : document.array()) {
+    if (stations.size() >= maxStations) break;
+    const QJsonObject o = value.toObject();
+    const QJsonValue check = o.value(QStringLiteral("lastcheckok"));
+    if (check.isDouble() && check.toInt() == 0) continue;
+    Station raw;
+    raw.name = o.value(QStringLiteral("name")).toString();
+    raw.url = o.value(QStringLiteral("url_resolved")).toString();
+    if (raw.url.trimmed().isEmpty()) raw.url = o.value(QStringLiteral("url")).toString();
+    raw.tags = o.value(QStringLiteral("tags")).toString();
+    raw.codec = o.value(QStringLiteral("codec")).toString();
+    raw.bitrate = o.value(QStringLiteral("bitrate")).toInt();
+    raw.logo = o.value(QStringLiteral("favicon")).toString();
+    raw.id = o.value(QStringLiteral("stationuuid")).toString();
+    if (const std::optional<Station> station = cleanStation(raw)) stations.append(*station);
+  }
+  return stations;
+}
+
+}  // namespace stations
+
+using namespace stations;
+
+RadioBrowser::RadioBrowser(QObject* parent) : QObject(parent) {}
+
+RadioBrowser::~RadioBrowser() { delete fetch_; }
+
+QNetworkAccessManager* RadioBrowser::network() {
+  if (!network_) network_ = new QNetworkAccessManager(this);
+  return network_;
+}
+
+void RadioBrowser::search(const QString& text, bool allCountries) {
+  ++generation_;
+  delete fetch_;
+  query_ = Query{text.simplified().left(kMaxQueryChars), allCountries};
+  setBusy(true);
+  if (serversKnown_)
+    fetchFrom(0);
+  else
+    findServers();
+}
+
+void RadioBrowser::countClick(const QString& stationId) {
+  static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f-]{1,64}$"));
+  if (!uuid.match(stationId).hasMatch()) return;
+  if (serversKnown_) {
+    sendClick(stationId);
+  } else {
+    pendingClicks_.append(stationId);
+    findServers();
+  }
+}
+
+void RadioBrowser::findServers() {
+  servers_.clear();
+  const QString configured = qEnvironmentVariable("KVELORA_RADIO_BROWSER");
+  if (!configured.trimmed().isEmpty()) {
+    for (const QString& base : configured.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      QString address = base.trimmed();
+      while (address.endsWith(QLatin1Char('/'))) address.chop(1);
+      const QUrl url(address);
+      if (url.isValid() && !url.host().isEmpty() &&
+          (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+        servers_.append(address);
+    }
+    serversFound();
+    return;
+  }
+  if (lookup_) return;  // already asked; its answer serves the search under way
+  lookup_ = new QDnsLookup(QDnsLookup::SRV, QStringLiteral("_api._tcp.radio-browser.info"), this);
+  connect(lookup_, &QDnsLookup::finished, this, [this] {
+    if (lookup_->error() == QDnsLookup::NoError) {
+      for (const QDnsServiceRecord& record : lookup_->serviceRecords()) {
+        QString target = record.target();
+        while (target.endsWith(QLatin1Char('.'))) target.chop(1);
+        if (!target.isEmpty()) servers_.append(QStringLiteral("https://") + target);
+      }
+      // Radio Browser asks clients to spread their load: the servers in random order.
+      std::shuffle(servers_.begin(), servers_.end(), *QRandomGenerator::global());
+    } else {
+      qCDebug(stationsLog) << "no Radio Browser servers:" << lookup_->errorString();
+    }
+    lookup_->deleteLater();
+    lookup_ = nullptr;
+    serversFound();
+  });
+  lookup_->lookup();
+}
+
+void RadioBrowser::serversFound() {
+  servers_.removeDuplicates();
+  qCDebug(stationsLog) << "Radio Browser servers:" << servers_;
+  if (servers_.isEmpty()) {
+    // Try again on the next search: the network may come back.
+    pendingClicks_.clear();
+    if (query_) fallBackToCache(failureText(FetchFailure::noServer));
+    return;
+  }
+  serversKnown_ = true;
+  for (const QString& id : std::as_const(pendingClicks_)) sendClick(id);
+  pendingClicks_.clear();
+  if (query_ && !fetch_) fetchFrom(0);
+}
+
+void RadioBrowser::fetchFrom(int attempt) {
+  const QString server = servers_[(preferred_ + attempt) % servers_.size()];
+  QUrl url(server + QStringLiteral("/json/stations/search"));
+  QUrlQuery parameters;
+  parameters.addQueryItem(QStringLiteral("name"), QString::fromLatin1(QUrl::toPercentEncoding(query_->text)));
+  if (!query_->allCountries) parameters.addQueryItem(QStringLiteral("countrycode"), QStringLiteral("UA"));
+  parameters.addQueryItem(QStringLiteral("hidebroken"), QStringLiteral("true"));
+  parameters.addQueryItem(QStringLiteral("order"), QStringLiteral("clickcount"));
+  parameters.addQueryItem(QStringLiteral("reverse"), QStringLiteral("true"));
+  parameters.addQueryItem(QStringLiteral("limit"), QString::number(kSearchLimit));
+  url.setQuery(parameters);
+  fetch_ = new DirectoryFetch(network(), url, timeoutMs_, kMaxResponseBytes, this);
+  connect(fetch_, &DirectoryFetch::finished, this,
+          [this, attempt](const FetchOutcome& outcome) { fetched(attempt, outcome); });
+}
+
+void RadioBrowser::fetched(int attempt, const FetchOutcome& outcome) {
+  fetch_->deleteLater();
+  fetch_ = nullptr;
+  if (outcome.failure != FetchFailure::none) {
+    if (worthAnotherServer(outcome.failure, outcome.httpStatus)) {
+      if (attempt + 1 < servers_.size()) {
+        fetchFrom(attempt + 1);
+        return;
+      }
+      serversKnown_ = false;  // none answered: look them up again next time
+    }
+    fallBackToCache(failureText(outcome.failure, outcome.httpStatus));
+    return;
+  }
+  preferred_ = (preferred_ + attempt) % servers_.size();
+  const quint64 generation = generation_;
+  const QString cachePath = cache::radioPath(query_->text, query_->allCountries);
+  const QDateTime fetchedAt = QDateTime::currentDateTimeUtc();
+  inBackground(
+      this,
+      [body = outcome.body, cachePath, fetchedAt] {
+        Parsed parsed{parseRadioBrowserJson(body, kMaxStations)};
+        if (parsed.stations) cache::saveStations(cachePath, *parsed.stations, fetchedAt);
+        return parsed;
+      },
+      [this, generation, fetchedAt](const Parsed& parsed) {
+        if (generation != generation_) return;
+        if (!parsed.stations) {
+          fallBackToCache(failureText(FetchFailure::badData));
+          return;
+        }
+        DirectoryResult result;
+        result.stations = *parsed.stations;
+        result.fetchedAt = fetchedAt;
+        deliver(generation, result);
+      });
+}
+
+void RadioBrowser::fallBackToCache(const QString& error) {
+  const quint64 generation = generation_;
+  const QString cachePath = cache::radioPath(query_->text, query_->allCountries);
+  inBackground(
+      this, [cachePath] { return cache::loadStations(cachePath); },
+      [this, generation, error](const std::optional<DirectoryResult>& cached) {
+        DirectoryResult result = cached.value_or(DirectoryResult{});
+        result.error = error;
+        deliver(generation, result);
+      });
+}
+
+void RadioBrowser::deliver(quint64 generation, const DirectoryResult& result) {
+  if (generation != generation_) return;
+  query_.reset();
+  setBusy(false);
+  Q_EMIT finished(result);
+}
+
+void RadioBrowser::sendClick(const QString& stationId) {
+  const QUrl url(servers_[preferred_ % servers_.size()] + QStringLiteral("/json/url/") + stationId);
+  auto* click = new DirectoryFetch(network(), url, timeoutMs_, 64 * 1024, this);
+  connect(click, &DirectoryFetch::finished, click, &QObject::deleteLater);
+}
+
+void RadioBrowser::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  Q_EMIT busyChanged(busy);
+}

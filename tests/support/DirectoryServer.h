@@ -1,0 +1,91 @@
+#pragma once
+// A local station directory for tests: listens on 127.0.0.1 on a free port and speaks
+// Radio Browser's JSON and serves an iptv-org style TV playlist. It runs on the test's
+// own thread, so the event loop must run (QTRY_*, QSignalSpy::wait) for it to answer.
+//
+//   DirectoryServer server;
+//   qputenv("KVELORA_RADIO_BROWSER", server.base().toUtf8());
+//   qputenv("KVELORA_TV_PLAYLIST", server.tvPlaylistUrl().toUtf8());
+//   server.setFault(DirectoryServer::Fault::serverError);
+//
+// Paths (one request per connection; the answer closes it):
+//   /json/stations/search?name=&countrycode=&limit=   the built-in radio stations whose name
+//                holds name (any case), from countrycode when given, at most limit; broken
+//                stations (lastcheckok 0) are sent too, as if hidebroken were ignored
+//   /json/servers     [{"name":"127.0.0.1","ip":"127.0.0.1"}]
+//   /json/url/<uuid>  logs a click (clicks()) and answers {"ok":true,…}
+//   /iptv/ua.m3u      the TV playlist: #EXTM3U, then #EXTINF:-1 tvg-id tvg-logo group-title,Name
+//   /logos/small.png  a 64x48 PNG; /logos/large.png a PNG of more than 256 KB;
+//   /logos/broken.png bytes that are no picture
+//   anything else     404
+// setFault() changes how the two directory paths (search and playlist) answer; the
+// other paths stay as they are.
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QObject>
+#include <QStringList>
+
+class QTcpServer;
+class QTcpSocket;
+
+class DirectoryServer : public QObject {
+  Q_OBJECT
+ public:
+  enum class Fault {
+    none,
+    serverError,       // 500 Internal Server Error
+    stall,             // accepts, reads the request, never answers
+    malformed,         // JSON cut off mid-object; an HTML page for the playlist
+    huge,              // 50 MB, streamed without a length
+    manyResults,       // 100,000 short stations (about 6 MB)
+    unsafeSchemes,     // javascript:, data:, file:, ftp:… beside a few playable ones
+    hostileText,       // invalid UTF-8, control characters, HTML, direction overrides, a 10,000-letter name
+    closeMidResponse,  // promises 10,000 bytes, sends 2,000 and closes
+  };
+
+  explicit DirectoryServer(QObject* parent = nullptr);
+
+  QString base() const;  // "http://127.0.0.1:<port>"
+  QString tvPlaylistUrl() const { return base() + QStringLiteral("/iptv/ua.m3u"); }
+  QString logoUrl(const QString& name) const { return base() + QStringLiteral("/logos/") + name; }
+  static QString refusedBase();  // an http address on 127.0.0.1 where nothing listens
+
+  void setFault(Fault fault) { fault_ = fault; }
+  void setAnswerDelay(int ms) { delayMs_ = ms; }  // every answer waits this long
+  // Every radio station / TV channel gets this address (a local stream, say);
+  // by default each has its own address under base() that answers 404.
+  void setRadioStationUrl(const QString& url) { radioUrl_ = url; }
+  void setTvChannelUrl(const QString& url) { tvUrl_ = url; }
+
+  // Request paths with their query, in arrival order.
+  QStringList requests() const { return requests_; }
+  QByteArrayList userAgents() const { return userAgents_; }
+  QStringList clicks() const { return clicks_; }  // station UUIDs of /json/url/<uuid>
+  void clearRequests() {
+    requests_.clear();
+    userAgents_.clear();
+    clicks_.clear();
+  }
+
+  // The built-in stations' names (their Radio Browser order), for tests to compare with.
+  static QStringList radioNames(bool ukraineOnly, bool withBroken);
+  static QStringList tvNames();
+
+ private:
+  void readRequest(QTcpSocket* socket);
+  void answer(QTcpSocket* socket, const QString& path);
+  void send(QTcpSocket* socket, int status, const QByteArray& type, const QByteArray& body);
+  void streamHuge(QTcpSocket* socket, const QByteArray& opening, const QByteArray& piece);
+  QByteArray searchAnswer(const QString& query) const;
+  QByteArray playlist() const;
+  QByteArray faultyBody(bool radio) const;
+
+  QTcpServer* server_;
+  Fault fault_ = Fault::none;
+  int delayMs_ = 0;
+  QString radioUrl_;
+  QString tvUrl_;
+  QStringList requests_;
+  QByteArrayList userAgents_;
+  QStringList clicks_;
+};
