@@ -52,7 +52,7 @@ void parseExtinf(QStringView line, M3uEntry& entry) {
 }
 
 bool looksLikeAddress(QStringView line) {
-  static const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://\\S"));
+  thread_local const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://\\S"));
   return address.match(line).hasMatch();
 }
 

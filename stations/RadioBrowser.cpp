@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
+#include <utility>
 
 #include "stations/Background.h"
 #include "stations/DirectoryCache.h"
@@ -70,10 +71,12 @@ void RadioBrowser::search(const QString& text, bool allCountries) {
   delete fetch_;
   query_ = Query{text.simplified().left(kMaxQueryChars), allCountries};
   setBusy(true);
-  if (serversKnown_)
+  if (serversKnown_) {
     fetchFrom(0);
-  else
+  } else {
+    waitingForServers_ = true;
     findServers();
+  }
 }
 
 void RadioBrowser::countClick(const QString& stationId) {
@@ -126,16 +129,17 @@ void RadioBrowser::findServers() {
 void RadioBrowser::serversFound() {
   servers_.removeDuplicates();
   qCDebug(stationsLog) << "Radio Browser servers:" << servers_;
+  const bool searchWaits = std::exchange(waitingForServers_, false);
   if (servers_.isEmpty()) {
-    // Try again on the next search: the network may come back.
+    // Looked up again on the next search: the network may come back.
     pendingClicks_.clear();
-    if (query_) fallBackToCache(failureText(FetchFailure::noServer));
+    if (searchWaits) fallBackToCache(failureText(FetchFailure::noServer));
     return;
   }
   serversKnown_ = true;
   for (const QString& id : std::as_const(pendingClicks_)) sendClick(id);
   pendingClicks_.clear();
-  if (query_ && !fetch_) fetchFrom(0);
+  if (searchWaits) fetchFrom(0);
 }
 
 void RadioBrowser::fetchFrom(int attempt) {

@@ -68,7 +68,8 @@ class RadioBrowser : public QObject {
   QDnsLookup* lookup_ = nullptr;
   QStringList servers_;  // base addresses without a trailing slash
   bool serversKnown_ = false;
-  int preferred_ = 0;  // the server that answered last
+  bool waitingForServers_ = false;  // a search waits for the lookup
+  int preferred_ = 0;               // the server that answered last
   QStringList pendingClicks_;
 
   std::optional<Query> query_;  // the search under way

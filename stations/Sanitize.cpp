@@ -6,6 +6,8 @@
 namespace stations {
 namespace {
 
+// These run on worker threads too: each thread keeps its own compiled expressions.
+
 // The named entities that turn up in station names; anything else is left as text.
 QString namedEntity(QStringView name) {
   static const QHash<QString, QString> table{
@@ -22,7 +24,7 @@ QString namedEntity(QStringView name) {
 
 QString decodeEntities(const QString& text) {
   if (!text.contains(QLatin1Char('&'))) return text;
-  static const QRegularExpression entity(QStringLiteral("&(#[0-9]{1,8}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z]{2,8});"));
+  thread_local const QRegularExpression entity(QStringLiteral("&(#[0-9]{1,8}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z]{2,8});"));
   QString out;
   qsizetype last = 0;
   for (auto it = entity.globalMatch(text); it.hasNext();) {
@@ -50,10 +52,10 @@ QString decodeEntities(const QString& text) {
 
 QString stripTags(const QString& text) {
   if (!text.contains(QLatin1Char('<'))) return text;
-  static const QRegularExpression scripts(
+  thread_local const QRegularExpression scripts(
       QStringLiteral("<\\s*(script|style)\\b.*?<\\s*/\\s*\\1\\s*>"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression tag(QStringLiteral("<\\s*/?\\s*[A-Za-z!?][^<>]*>"));
+  thread_local const QRegularExpression tag(QStringLiteral("<\\s*/?\\s*[A-Za-z!?][^<>]*>"));
   QString out = text;
   out.replace(scripts, QStringLiteral(" "));
   out.replace(tag, QStringLiteral(" "));
@@ -136,7 +138,7 @@ std::optional<Station> cleanStation(const Station& raw) {
         (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
       station.logo = logo.toString(QUrl::FullyEncoded);
   }
-  static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f-]{1,64}$"));
+  thread_local const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f-]{1,64}$"));
   if (uuid.match(raw.id).hasMatch()) station.id = raw.id;
   return station;
 }

@@ -311,6 +311,54 @@ class StationDirectoriesTest : public QObject {
     QVERIFY(!stations::matches(result.stations.at(2), QStringLiteral("мульти news")));
   }
 
+  // The lead's end-to-end tests point every station at a local stream.
+  void stationAddressesCanBeSet() {
+    qputenv("KVELORA_RADIO_BROWSER", server_.base().toUtf8());
+    qputenv("KVELORA_TV_PLAYLIST", server_.tvPlaylistUrl().toUtf8());
+    const QString radioUrl = QStringLiteral("http://127.0.0.1:9/radio.mp3");
+    const QString tvUrl = QStringLiteral("mms://127.0.0.1:9/bars.asf");
+    server_.setRadioStationUrl(radioUrl);
+    server_.setTvChannelUrl(tvUrl);
+    const DirectoryResult radio = fetchOnce(true, 5000);
+    const DirectoryResult tv = fetchOnce(false, 5000);
+    server_.setRadioStationUrl(QString());
+    server_.setTvChannelUrl(QString());
+    QVERIFY(!radio.stations.isEmpty() && !tv.stations.isEmpty());
+    for (const Station& s : radio.stations) QCOMPARE(s.url, radioUrl);
+    for (const Station& s : tv.stations) QCOMPARE(s.url, tvUrl);
+  }
+
+  // The cache is only a help: a folder that cannot be written loses nothing of the
+  // answer, and a cache file edited by hand is cleaned like a fresh answer.
+  void cacheFaults() {
+    qputenv("KVELORA_TV_PLAYLIST", server_.tvPlaylistUrl().toUtf8());
+    QFile blocker(stations::cache::folder());  // a file where the folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const DirectoryResult unsaved = fetchOnce(false, 5000);
+    QCOMPARE(unsaved.error, QString());
+    QCOMPARE(namesOf(unsaved), DirectoryServer::tvNames());
+    QVERIFY(blocker.remove());
+
+    const QDateTime then(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
+    const QString unsafeLogo = QStringLiteral("file:///etc/passwd");
+    QVERIFY(stations::cache::saveStations(
+        stations::cache::tvPath(),
+        {Station{
+             QStringLiteral("<b>Kept</b>\u0001"), QStringLiteral("http://127.0.0.1:9/kept"), {}, {}, 0, unsafeLogo, {}},
+         Station{QStringLiteral("Script"), QStringLiteral("javascript:alert(1)"), {}, {}, 0, {}, {}},
+         Station{QStringLiteral("Local"), QStringLiteral("file:///etc/passwd"), {}, {}, 0, {}, {}}},
+        then));
+    qputenv("KVELORA_TV_PLAYLIST", (DirectoryServer::refusedBase() + QStringLiteral("/ua.m3u")).toUtf8());
+    const DirectoryResult cached = fetchOnce(false, 5000);
+    QVERIFY(cached.fromCache);
+    QCOMPARE(cached.error, QStringLiteral("Немає з'єднання з каталогом"));
+    QCOMPARE(cached.fetchedAt, then);
+    QCOMPARE(cached.stations.size(), 1);
+    QCOMPARE(cached.stations.first().name, QStringLiteral("Kept"));
+    QVERIFY(cached.stations.first().logo.isEmpty());
+  }
+
   // Logos: a small picture arrives as 32x32, once, and later from disk; one past the
   // size cap or not a picture fails; an address that is not http(s) is never fetched.
   void logos_data() {
