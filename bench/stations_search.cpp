@@ -41,7 +41,8 @@ double timeSearch(CataloguePage* page, const QString& text) {
   timer.start();
   page->searchBox->setText(text);
   Q_EMIT page->searchBox->returnPressed();
-  while (page->model()->rowCount() == 0 && timer.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (page->model()->rowCount() == 0 && timer.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
   page->results->repaint();
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }

@@ -42,7 +42,7 @@ class StationsWindowTest : public QObject {
   void init() {
     directory = std::make_unique<DirectoryServer>();
     qputenv("KVELORA_RADIO_BROWSER", directory->base().toUtf8());
-    qputenv("KVELORA_TV_PLAYLIST", (directory->base() + QStringLiteral("/ua.m3u")).toUtf8());
+    qputenv("KVELORA_TV_PLAYLIST", directory->tvPlaylistUrl().toUtf8());
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     harness = std::make_unique<Harness>();
     harness->start();
@@ -143,11 +143,12 @@ class StationsWindowTest : public QObject {
     window->tabs->setCurrentWidget(page);
     QTRY_VERIFY(page->model()->rowCount() > 0);
     directory->clearRequests();
-    const QString wanted = DirectoryServer::radioNames(true, false).last();
-    QTest::keyClicks(page->searchBox, wanted.left(6));
+    const QString wanted = QStringLiteral("Kiss");
+    QVERIFY(DirectoryServer::radioNames(true, false).join(u'|').contains(wanted));
+    QTest::keyClicks(page->searchBox, wanted);
     QTRY_COMPARE(directory->requests().size(), 1);
     QTRY_VERIFY(page->model()->rowCount() > 0);
-    QVERIFY(page->model()->station(0)->name.contains(wanted.left(6), Qt::CaseInsensitive));
+    QVERIFY(page->model()->station(0)->name.startsWith(wanted));
     QVERIFY(page->message->text().startsWith(QStringLiteral("Знайдено")));
     QTest::keyClick(page->searchBox, Qt::Key_Down);
     QTest::keyClick(page->results, Qt::Key_Return);
@@ -162,7 +163,8 @@ class StationsWindowTest : public QObject {
     CataloguePage* page = window->cataloguePage;
     window->tabs->setCurrentWidget(page);
     page->tvChoice->setChecked(true);
-    QTRY_COMPARE(page->model()->rowCount(), int(DirectoryServer::tvNames().size()));
+    QTRY_VERIFY2(page->model()->rowCount() == int(DirectoryServer::tvNames().size()),
+                 qPrintable(page->message->text()));
     const QString wanted = DirectoryServer::tvNames().last();
     page->searchBox->setText(wanted);
     Q_EMIT page->searchBox->returnPressed();

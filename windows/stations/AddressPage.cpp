@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,7 +42,6 @@ AddressPage::AddressPage(const QString& recentFile, QWidget* parent) : QWidget(p
   chooseButton->setObjectName(QStringLiteral("chooseButton"));
   playButton = new QPushButton(QStringLiteral("Грати"), this);
   playButton->setObjectName(QStringLiteral("playButton"));
-  playButton->setDefault(true);
   favouriteButton = new QPushButton(QStringLiteral("До обраного"), this);
   favouriteButton->setObjectName(QStringLiteral("favouriteButton"));
 
@@ -69,13 +69,26 @@ AddressPage::AddressPage(const QString& recentFile, QWidget* parent) : QWidget(p
   layout->addWidget(hint);
   layout->addWidget(message, 1);
 
-  connect(addressBox->lineEdit(), &QLineEdit::returnPressed, this, &AddressPage::playTyped);
+  // Enter plays. Taken from the line edit before it handles it: an editable combo box
+  // hands an unused Return back to its line edit, which would announce it twice.
+  addressBox->lineEdit()->installEventFilter(this);
   connect(playButton, &QPushButton::clicked, this, &AddressPage::playTyped);
   connect(favouriteButton, &QPushButton::clicked, this, &AddressPage::favouriteTyped);
   connect(chooseButton, &QPushButton::clicked, this, &AddressPage::chooseFile);
   favouriteButton->setToolTip(QStringLiteral("Додати до обраного (Ctrl+D)"));
   new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this, this, &AddressPage::favouriteTyped,
                 Qt::WidgetWithChildrenShortcut);
+}
+
+bool AddressPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == addressBox->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      playTyped();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void AddressPage::showEvent(QShowEvent* event) {

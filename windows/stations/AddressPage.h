@@ -30,6 +30,7 @@ class AddressPage : public QWidget {
   void addFavourite(const stations::Favourite& favourite);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
