@@ -67,7 +67,8 @@ class StationsEndToEnd : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!directory.requests().isEmpty(), 10000);
     QVERIFY(directory.requests().first().startsWith(QStringLiteral("/json/stations/search")));
     QTest::qWait(1000);  // the results are shown
-    xdesktop::pressKeys(stations, QStringLiteral("Down Return"));
+    xdesktop::pressKeys(stations, QStringLiteral("Down"));
+    xdesktop::pressKeys(stations, QStringLiteral("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(directory.clicks().size(), 1, 10000);
     QVERIFY2(heardTone(wav), "the station's tone did not play");
     xdesktop::pressKeys(stations, QStringLiteral("ctrl+d"));

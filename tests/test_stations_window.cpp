@@ -147,8 +147,7 @@ class StationsWindowTest : public QObject {
     QVERIFY(DirectoryServer::radioNames(true, false).join(u'|').contains(wanted));
     QTest::keyClicks(page->searchBox, wanted);
     QTRY_COMPARE(directory->requests().size(), 1);
-    QTRY_VERIFY(page->model()->rowCount() > 0);
-    QVERIFY(page->model()->station(0)->name.startsWith(wanted));
+    QTRY_VERIFY(page->model()->rowCount() == 1 && page->model()->station(0)->name.startsWith(wanted));
     QVERIFY(page->message->text().startsWith(QStringLiteral("Знайдено")));
     QTest::keyClick(page->searchBox, Qt::Key_Down);
     QTest::keyClick(page->results, Qt::Key_Return);

@@ -69,8 +69,9 @@ AddressPage::AddressPage(const QString& recentFile, QWidget* parent) : QWidget(p
   layout->addWidget(hint);
   layout->addWidget(message, 1);
 
-  // Enter plays. Taken from the line edit before it handles it: an editable combo box
-  // hands an unused Return back to its line edit, which would announce it twice.
+  // Enter plays. Taken before the combo box or its line edit handle it: the box hands
+  // keys on to its line edit directly, and an unused Return comes back to the box.
+  addressBox->installEventFilter(this);
   addressBox->lineEdit()->installEventFilter(this);
   connect(playButton, &QPushButton::clicked, this, &AddressPage::playTyped);
   connect(favouriteButton, &QPushButton::clicked, this, &AddressPage::favouriteTyped);
@@ -81,7 +82,7 @@ AddressPage::AddressPage(const QString& recentFile, QWidget* parent) : QWidget(p
 }
 
 bool AddressPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == addressBox->lineEdit() && event->type() == QEvent::KeyPress) {
+  if ((watched == addressBox || watched == addressBox->lineEdit()) && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       playTyped();
