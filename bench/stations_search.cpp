@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "support/DirectoryServer.h"
@@ -65,38 +66,39 @@ int main(int argc, char** argv) {
   qputenv("KVELORA_RADIO_BROWSER", directory.base().toUtf8());
 
   const double before = residentMb();
-  {
-    StationsWindow window(settings.path() + u'/');
-    window.show();
-    QApplication::processEvents();
-    const double empty = residentMb();
-    window.tabs->setCurrentWidget(window.cataloguePage);
-    CataloguePage* page = window.cataloguePage;
-    QTest::qWait(500);
-    const double fromServer = median(searches(page));
-    qputenv("KVELORA_RADIO_BROWSER", DirectoryServer::refusedBase().toUtf8());
-    StationsWindow offline(settings.path() + u'/');
-    offline.show();
-    offline.tabs->setCurrentWidget(offline.cataloguePage);
-    QTest::qWait(500);
-    const double fromCache = median(searches(offline.cataloguePage));
+  StationsWindow window(settings.path() + u'/');
+  window.show();
+  QApplication::processEvents();
+  const double empty = residentMb();
 
+  // 10,000 results as a directory would give them, all held by the page's list.
+  CataloguePage* page = window.cataloguePage;
+  {
     QList<Station> many;
     for (int i = 0; i < 10000; ++i) {
       many.append({QStringLiteral("Станція номер %1").arg(i), QStringLiteral("http://radio.example/%1").arg(i),
                    QStringLiteral("pop,rock,news"), QStringLiteral("MP3"), 128, QString(), QString()});
     }
-    const double beforeMany = residentMb();
-    page->model()->setStations(many);
-    page->results->repaint();
-    QApplication::processEvents();
-    const double withMany = residentMb();
-
-    std::printf("%-48s %10s\n", "stations window", "value");
-    std::printf("%-48s %10.1f\n", "search to results shown, local server, ms", fromServer);
-    std::printf("%-48s %10.1f\n", "search to results shown, from the cache, ms", fromCache);
-    std::printf("%-48s %10.1f\n", "window shown, empty, MB added", empty - before);
-    std::printf("%-48s %10.1f\n", "holding 10,000 results, MB added", withMany - beforeMany);
+    page->model()->setStations(std::move(many));
   }
+  page->results->repaint();
+  QApplication::processEvents();
+  const double withMany = residentMb();
+
+  window.tabs->setCurrentWidget(page);
+  QTest::qWait(500);
+  const double fromServer = median(searches(page));
+  qputenv("KVELORA_RADIO_BROWSER", DirectoryServer::refusedBase().toUtf8());
+  StationsWindow offline(settings.path() + u'/');
+  offline.show();
+  offline.tabs->setCurrentWidget(offline.cataloguePage);
+  QTest::qWait(500);
+  const double fromCache = median(searches(offline.cataloguePage));
+
+  std::printf("%-48s %10s\n", "stations window", "value");
+  std::printf("%-48s %10.1f\n", "search to results shown, local server, ms", fromServer);
+  std::printf("%-48s %10.1f\n", "search to results shown, from the cache, ms", fromCache);
+  std::printf("%-48s %10.1f\n", "window shown, empty, MB added", empty - before);
+  std::printf("%-48s %10.1f\n", "holding 10,000 results, MB added", withMany - empty);
   return 0;
 }
