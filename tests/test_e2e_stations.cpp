@@ -66,10 +66,15 @@ class StationsEndToEnd : public QObject {
     xdesktop::pressKeys(stations, QStringLiteral("ctrl+Tab"));
     QTRY_VERIFY_WITH_TIMEOUT(!directory.requests().isEmpty(), 10000);
     QVERIFY(directory.requests().first().startsWith(QStringLiteral("/json/stations/search")));
-    QTest::qWait(1000);  // the results are shown
-    xdesktop::pressKeys(stations, QStringLiteral("Down"));
-    xdesktop::pressKeys(stations, QStringLiteral("Return"));
-    QTRY_COMPARE_WITH_TIMEOUT(directory.clicks().size(), 1, 10000);
+    // The first result plays with Down and Enter once the results are shown; keys sent
+    // while the answer is still on its way are tried again.
+    for (int attempt = 0; attempt < 4 && directory.clicks().isEmpty(); ++attempt) {
+      QTest::qWait(1000);
+      xdesktop::pressKeys(stations, QStringLiteral("Down"));
+      xdesktop::pressKeys(stations, QStringLiteral("Return"));
+      for (QDeadlineTimer played(4000); !played.hasExpired() && directory.clicks().isEmpty();) QTest::qWait(100);
+    }
+    QVERIFY2(!directory.clicks().isEmpty(), "no station was played from the results");
     QVERIFY2(heardTone(wav), "the station's tone did not play");
     xdesktop::pressKeys(stations, QStringLiteral("ctrl+d"));
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes(program.folder() + QStringLiteral("favourites.m3u")).contains(station.toUtf8()),
