@@ -46,6 +46,16 @@ NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"
 PACKAGES = ["xvfb", "openbox", "pulseaudio", "pulseaudio-utils", "ffmpeg", "mpv", "vlc-bin", "vlc-plugin-qt",
             "vlc-plugin-video-output", "python3-xlib", "util-linux"]
 PEERS = ["VLC (Qt)", "mpv", "cvlc", "ffplay"]
+# Kvelora's video area; every peer shows video at this size with a software output.
+VIDEO_W, VIDEO_H = 292, 265
+# VLC sizes its video window by a zoom of the video's own size, so the zoom is per stream.
+VIDEO_WIDTHS = {"v320.ts": 320, "v720.ts": 1280}
+
+
+def vlc_video(url):
+    options = ["--vout=xcb_x11", "--no-embedded-video", "--no-video-title-show"]
+    width = VIDEO_WIDTHS.get(os.path.basename(url or ""))
+    return options + ([f"--zoom={VIDEO_W / width:.4f}"] if width else [])
 
 
 def install():
@@ -303,13 +313,18 @@ class Bench:
             with open(os.path.join(folder, "settings.ini"), "wb") as f:
                 f.write(("[Інше]\r\nКанал при запуску:=" + (url or "") + "\r\n").encode("cp1251"))
             return [os.path.join(folder, "kvelora")], folder
+        # The peers show video at Kvelora's size (its video area, 292x265) through a
+        # software output, as Kvelora draws it: without this they open it at full size
+        # through OpenGL, which here is Mesa's llvmpipe, and do several times the work.
         if player == "VLC (Qt)":
-            return NOBODY + ["vlc", "-I", "qt", "--ignore-config", "--no-qt-privacy-ask", "--no-dbus"] + ([url] if url else []), None
+            return NOBODY + ["vlc", "-I", "qt", "--ignore-config", "--no-qt-privacy-ask", "--no-dbus",
+                             *vlc_video(url)] + ([url] if url else []), None
         if player == "cvlc":
-            return NOBODY + ["cvlc", "--ignore-config", "--no-dbus"] + ([url] if url else []), None
+            return NOBODY + ["cvlc", "--ignore-config", "--no-dbus", *vlc_video(url)] + ([url] if url else []), None
         if player == "mpv":
-            return ["mpv", "--no-config", "--force-window=yes"] + ([url] if url else ["--idle=yes"]), None
-        return ["ffplay", "-loglevel", "quiet"] + ([url] if url else []), None
+            return ["mpv", "--no-config", "--force-window=yes", "--vo=x11", f"--geometry={VIDEO_W}x{VIDEO_H}",
+                    "--keepaspect-window=no"] + ([url] if url else ["--idle=yes"]), None
+        return ["ffplay", "-loglevel", "quiet", "-x", str(VIDEO_W), "-y", str(VIDEO_H)] + ([url] if url else []), None
 
     def sink(self, player):
         return {"Kvelora": "kvelora", "VLC (Qt)": "vlc", "mpv": "mpv", "cvlc": "cvlc", "ffplay": "ffplay"}[player]
@@ -317,6 +332,8 @@ class Bench:
     def start(self, player, url):
         command, cwd = self.command(player, url)
         env = dict(self.env, PULSE_SINK=self.sink(player))
+        if player == "ffplay":
+            env["SDL_RENDER_DRIVER"] = "software"  # SDL's own software renderer, not OpenGL
         return subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def first_sound(self, player, url):
