@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include "app/DisplayPlatform.h"
 #include "app/MprisWiring.h"
 #include "app/StallProbe.h"
 #include "app/WebEngineStartup.h"
@@ -42,12 +43,14 @@ constexpr int kWebStartFallbackMs = 3000;
 }  // namespace
 
 int runKvelora(int argc, char** argv) {
+  chooseDisplayPlatform();
   prepareWebEngine();
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kvelora"));
   QGuiApplication::setDesktopFileName(desktopId());
   QApplication::setWindowIcon(programIcon());
+  qCInfo(lifecycle, "platform %s", qUtf8Printable(QGuiApplication::platformName()));
   // The main window ends the program; secondary windows closing never does.
   QApplication::setQuitOnLastWindowClosed(false);
   // The skin dresses every window from the first one on; the stored skin follows in FormCreate.
