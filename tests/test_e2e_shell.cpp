@@ -54,12 +54,13 @@ class ShellEndToEndTest : public QObject {
         steps << QString::fromUtf8(line.mid(19));
       }
     }
-    QCOMPARE(steps, (QStringList{QStringLiteral("FormCreate"), QStringLiteral("Form1 created"),
-                                 QStringLiteral("Form2 created"), QStringLiteral("Form3 created"),
-                                 QStringLiteral("Form4 created"), QStringLiteral("Form5 created"),
-                                 QStringLiteral("Form5 destroyed"), QStringLiteral("Form4 destroyed"),
-                                 QStringLiteral("Form3 destroyed"), QStringLiteral("Form2 destroyed"),
-                                 QStringLiteral("FormDestroy"), QStringLiteral("Form1 destroyed")}));
+    QCOMPARE(steps,
+             (QStringList{QStringLiteral("platform xcb"), QStringLiteral("FormCreate"), QStringLiteral("Form1 created"),
+                          QStringLiteral("Form2 created"), QStringLiteral("Form3 created"),
+                          QStringLiteral("Form4 created"), QStringLiteral("Form5 created"),
+                          QStringLiteral("Form5 destroyed"), QStringLiteral("Form4 destroyed"),
+                          QStringLiteral("Form3 destroyed"), QStringLiteral("Form2 destroyed"),
+                          QStringLiteral("FormDestroy"), QStringLiteral("Form1 destroyed")}));
   }
 };
 
