@@ -1,6 +1,7 @@
 #include "platform/TitleBar.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionTitleBar>
@@ -48,6 +49,13 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:
     case QEvent::ActivationChange: update(); break;
+    // A hidden window gets no leave event: a button pressed or hovered as it went
+    // would keep that look when the window is shown again.
+    case QEvent::Hide:
+      pressedButton_ = hoveredButton_ = QStyle::SC_None;
+      if (moving_) finishMove(QCursor::pos());
+      update();
+      break;
     default: break;
   }
   return QWidget::eventFilter(watched, event);
@@ -55,6 +63,9 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
 
 void TitleBar::initStyleOption(QStyleOptionTitleBar* option) const {
   option->initFrom(this);
+  // Hover is the buttons' own, not the bar's: the bar may still count as under the
+  // mouse after its window was hidden.
+  option->state &= ~QStyle::State_MouseOver;
   option->rect = rect();
   option->text = form_->windowTitle();
   const FrameRules rules = form_->frameRules();
