@@ -12,8 +12,8 @@
 #include "mpris/MprisService.h"
 #include "platform/Lifecycle.h"
 #include "platform/WebEngineBrowser.h"
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
+#include "skins/SkinManager.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 

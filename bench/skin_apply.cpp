@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
+#include "skins/SkinManager.h"
 #include "support/Harness.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"

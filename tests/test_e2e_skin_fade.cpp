@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "player/VlcPlayer.h"
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinFade.h"
+#include "skins/SkinFade.h"
+#include "skins/SkinManager.h"
 #include "support/Harness.h"
 #include "support/StreamServer.h"
 #include "windows/Unit1.h"

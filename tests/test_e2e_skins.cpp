@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "platform/Cp1251.h"
-#include "settings/skins/SkinLook.h"
+#include "skins/SkinLook.h"
 #include "support/ProgramRun.h"
 #include "support/XDesktop.h"
 

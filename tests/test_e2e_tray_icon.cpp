@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
+#include "skins/SkinManager.h"
 #include "support/XDesktop.h"
 
 using namespace xdesktop;

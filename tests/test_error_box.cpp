@@ -10,7 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
 #include "support/Harness.h"
 #include "windows/Unit1.h"
 

@@ -20,7 +20,7 @@
 #include "platform/Version.h"
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
 #include "tray/CoolTrayIcon.h"
 #include "tray/ProgramIcon.h"
 #include "windows/ChannelListBox.h"

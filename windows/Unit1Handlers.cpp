@@ -16,7 +16,7 @@
 #include "player/MediaPlayer.h"
 #include "settings/IniFile.h"
 #include "settings/Keys.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"

@@ -11,7 +11,7 @@
 #include "platform/Wire.h"
 #include "settings/IniFile.h"
 #include "settings/Keys.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"

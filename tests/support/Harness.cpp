@@ -1,7 +1,7 @@
 #include "support/Harness.h"
 
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
+#include "skins/SkinManager.h"
 
 #include "app/WindowSet.h"
 #include "catalogue/Catalogue.h"

@@ -1,6 +1,6 @@
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
 
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
 
 const QString TsSkinManager::kDefaultSkin = QStringLiteral("Стандартний (internal)");
 

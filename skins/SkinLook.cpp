@@ -1,4 +1,4 @@
-#include "settings/skins/SkinLook.h"
+#include "skins/SkinLook.h"
 
 #include <QList>
 #include <cmath>

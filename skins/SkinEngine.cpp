@@ -1,4 +1,4 @@
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,9 +10,9 @@
 #include <QToolTip>
 #include <vector>
 
-#include "settings/skins/SkinFade.h"
-#include "settings/skins/SkinProviders.h"
-#include "settings/skins/SkinStyle.h"
+#include "skins/SkinFade.h"
+#include "skins/SkinProviders.h"
+#include "skins/SkinStyle.h"
 
 // The time each skin change takes, logged when QT_LOGGING_RULES="kvelora.skins.info=true".
 Q_LOGGING_CATEGORY(skinLog, "kvelora.skins", QtWarningMsg)

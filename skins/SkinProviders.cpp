@@ -1,4 +1,4 @@
-#include "settings/skins/SkinProviders.h"
+#include "skins/SkinProviders.h"
 
 #include <cstring>
 

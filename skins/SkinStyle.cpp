@@ -1,4 +1,4 @@
-#include "settings/skins/SkinStyle.h"
+#include "skins/SkinStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,7 +3,7 @@
 // windows. A name that matches none of the built-in skins byte for byte selects the
 // first skin of the list, and SkinName() then reports that skin's name. Setting a
 // name puts that skin in force in every window through the skin engine, when one
-// is installed (settings/skins/SkinEngine.h).
+// is installed (skins/SkinEngine.h).
 #include <QObject>
 #include <QString>
 #include <QStringList>
