@@ -1,21 +1,12 @@
 #include "skins/SkinManager.h"
 
 #include "skins/SkinEngine.h"
+#include "skins/SkinTable.h"
 
-const QString TsSkinManager::kDefaultSkin = QStringLiteral("Стандартний (internal)");
-
-const QStringList& TsSkinManager::InternalSkins() {
-  static const QStringList skins = {
-      QStringLiteral("WLM (internal)"),
-      QStringLiteral("Calcium (internal)"),
-      QStringLiteral("Стандартний (internal)"),
-      QStringLiteral("Dark (internal)"),
-  };
-  return skins;
-}
+TsSkinManager::TsSkinManager(QObject* parent) : QObject(parent), skinName_(skins::nameOf(skins::kDefault)) {}
 
 void TsSkinManager::setSkinName(const QString& name) {
-  skinName_ = InternalSkins().contains(name) ? name : InternalSkins().first();
+  skinName_ = skins::byName(name).name;
   // Every assignment, the skin in force included, redraws every window with the fade.
   if (SkinEngine* engine = SkinEngine::instance()) engine->apply(skinName_);
   Q_EMIT skinChanged(skinName_);

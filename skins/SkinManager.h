@@ -1,20 +1,16 @@
 #pragma once
 // The program-wide skin manager `sSkinManager1`: it holds the skin in force for all
-// windows. A name that matches none of the built-in skins byte for byte selects the
-// first skin of the list, and SkinName() then reports that skin's name. Setting a
-// name puts that skin in force in every window through the skin engine, when one
-// is installed (skins/SkinEngine.h).
+// windows. A name that matches none of the skins of the table (skins/SkinTable.h)
+// byte for byte selects the fallback skin, and SkinName() then reports that skin's
+// name. Setting a name puts that skin in force in every window through the skin
+// engine, when one is installed (skins/SkinEngine.h). GUI thread only.
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 class TsSkinManager : public QObject {
   Q_OBJECT
  public:
-  static const QString kDefaultSkin;          // "Стандартний (internal)"
-  static const QStringList& InternalSkins();  // in order; the first is the fallback
-
-  using QObject::QObject;
+  explicit TsSkinManager(QObject* parent = nullptr);
   QString SkinName() const { return skinName_; }
   void setSkinName(const QString& name);
 
@@ -23,5 +19,5 @@ class TsSkinManager : public QObject {
   void skinChanged(const QString& name);
 
  private:
-  QString skinName_ = kDefaultSkin;
+  QString skinName_;
 };

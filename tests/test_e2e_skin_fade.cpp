@@ -10,6 +10,7 @@
 #include "player/VlcPlayer.h"
 #include "skins/SkinFade.h"
 #include "skins/SkinManager.h"
+#include "skins/SkinTable.h"
 #include "support/Harness.h"
 #include "support/StreamServer.h"
 #include "windows/Unit1.h"
@@ -163,7 +164,7 @@ class SkinFadeEndToEnd : public QObject {
     int changes = 0;
     while (timer.elapsed() < 1500) {
       if (timer.elapsed() > changes * 300 && changes < 4) {
-        Form1->sSkinManager1->setSkinName(TsSkinManager::InternalSkins()[changes++]);
+        Form1->sSkinManager1->setSkinName(skins::table()[changes++].name);
       }
       frames.insert(player->picture().frame().cacheKey());
       QTest::qWait(20);
