@@ -13,8 +13,7 @@
 #include "mpris/MprisService.h"
 #include "platform/Lifecycle.h"
 #include "platform/WebEngineBrowser.h"
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 
@@ -54,7 +53,7 @@ int runKvelora(int argc, char** argv) {
   // The main window ends the program; secondary windows closing never does.
   QApplication::setQuitOnLastWindowClosed(false);
   // The skin dresses every window from the first one on; the stored skin follows in FormCreate.
-  SkinEngine::install(TsSkinManager::kDefaultSkin);
+  SkinEngine::install();
 
   int status = 0;
   {

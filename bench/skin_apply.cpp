@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
+#include "skins/SkinTable.h"
 #include "support/Harness.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   std::printf("%-26s %10s %14s\n", "skin (5 windows shown)", "apply, ms", "+ repaint, ms");
-  for (const QString& skin : TsSkinManager::InternalSkins()) {
+  for (const skins::SkinEntry& entry : skins::table()) {
+    const QString& skin = entry.name;
     std::vector<double> apply, repaint;
     for (int round = 0; round < 15; ++round) {
-      const QString other =
-          skin.startsWith(u"Dark") ? QStringLiteral("WLM (internal)") : QStringLiteral("Dark (internal)");
+      const QString& other = skins::nameOf(entry.skin == skins::Skin::Dark ? skins::Skin::Wlm : skins::Skin::Dark);
       SkinEngine::instance()->apply(round % 2 ? skin : other, false);
       QApplication::processEvents();
       QElapsedTimer timer;

@@ -90,7 +90,10 @@ apply_times() {
 
 printf '%-26s %12s %22s %12s\n' "skin (N=$runs)" "first paint" "apply / repainted" "idle CPU"
 printf '%-26s %12s %22s %12s\n' "" "ms" "ms, no old-look grab" "% of a core"
-for skin in none "Стандартний (internal)" "WLM (internal)" "Calcium (internal)" "Dark (internal)"; do
+# The stored skin names, in the menu's order, read from the program's one table of skins.
+mapfile -t skins < <(sed -n 's/.*QStringLiteral("\([^"]* (internal)\)").*/\1/p' skins/SkinTable.cpp)
+[ "${#skins[@]}" = 4 ] || { echo "expected four skins in skins/SkinTable.cpp, found ${#skins[@]}"; exit 1; }
+for skin in none "${skins[@]}"; do
   setup "$skin"
   first_paint >/dev/null  # warm the file cache
   paint=$(for _ in $(seq "$runs"); do first_paint; done | median)

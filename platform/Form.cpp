@@ -27,7 +27,8 @@ Form::Form(const Design& design)
       layout_(new QVBoxLayout(this)),
       client_(new QWidget(this)),
       designPosition_(design.position),
-      designColour_(design.colour) {
+      designColour_(design.colour),
+      frameRules_(design.frameRules) {
   Qt::WindowFlags flags = (design.frame == Frame::Dialog ? Qt::Dialog : Qt::Window) | Qt::WindowCloseButtonHint;
   if (design.minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
   // A skinned window draws its own frame: the window manager is told to add none,
@@ -58,10 +59,6 @@ Form::Form(const Design& design)
   move(design.position);  // without our own frame: the client's corner until the frame is known (placeFrame)
   placed_ = frameSkin() != nullptr;
   new ScreenSnap(this, [this] { return snapDistance(); });  // owned by the window
-}
-
-FrameRules Form::frameRules() const {
-  return frameSkin() ? frameSkin()->rulesFor(metaObject()->className()) : FrameRules{};
 }
 
 int Form::snapDistance() const { return frameRules().screenSnap ? ScreenSnap::kFrameDistance : 0; }

@@ -5,8 +5,8 @@
 // hides it; the object lives until the window set destroys it.
 //
 // With a frame skin installed (before the first window is built) every window draws
-// its own frame and title bar instead of the window manager's decoration; the skin
-// decides per window class how the title bar behaves (FrameRules).
+// its own frame and title bar instead of the window manager's decoration; each
+// window's design says how its frame behaves (FrameRules). GUI thread only.
 #include <QColor>
 #include <QSize>
 #include <QWidget>
@@ -16,7 +16,8 @@ class QVBoxLayout;
 class Form;
 class TitleBar;
 
-// How a window's own frame behaves; one row per window class, kept by the skin.
+// How a window's own frame behaves, in every skin; part of each window's design.
+// The defaults are the standard rules.
 struct FrameRules {
   Qt::Alignment captionAlignment = Qt::AlignHCenter;
   bool showAppIcon = true;
@@ -29,7 +30,6 @@ struct FrameRules {
 class FrameSkin {
  public:
   virtual ~FrameSkin() = default;
-  virtual FrameRules rulesFor(const char* windowClass) const = 0;
   // Dresses a window in the skin in force (colours); called before it is first shown.
   virtual void dress(Form* form) = 0;
 };
@@ -45,6 +45,7 @@ class Form : public QWidget {
     Frame frame = Frame::Single;
     bool minimizeButton = false;
     QColor colour;  // invalid: the system's button face
+    FrameRules frameRules = {};
   };
   // The frame drawn around the client area when a skin draws the frames.
   static constexpr int kBorder = 3;
@@ -53,11 +54,12 @@ class Form : public QWidget {
   explicit Form(const Design& design);
 
   // Installs the skin that draws every window's frame; null leaves frames to the
-  // window manager. Must precede the first window.
+  // window manager. Must precede the first window. The program keeps its skin
+  // engine here and nowhere else.
   static void setFrameSkin(FrameSkin* skin);
   static FrameSkin* frameSkin();
   bool skinnedFrame() const { return titleBar_ != nullptr; }
-  FrameRules frameRules() const;
+  const FrameRules& frameRules() const { return frameRules_; }
 
   QWidget* client() const { return client_; }
   void setMenuBar(QMenuBar* bar);
@@ -92,5 +94,6 @@ class Form : public QWidget {
   TitleBar* titleBar_ = nullptr;
   QPoint designPosition_;
   QColor designColour_;
+  FrameRules frameRules_;
   bool placed_ = false;
 };

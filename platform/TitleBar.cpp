@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionTitleBar>
 
 #include "platform/Form.h"
 
@@ -61,14 +60,15 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TitleBar::initStyleOption(QStyleOptionTitleBar* option) const {
+void TitleBar::initStyleOption(TitleBarOption* option) const {
   option->initFrom(this);
   // Hover is the buttons' own, not the bar's: the bar may still count as under the
   // mouse after its window was hidden.
   option->state &= ~QStyle::State_MouseOver;
   option->rect = rect();
   option->text = form_->windowTitle();
-  const FrameRules rules = form_->frameRules();
+  const FrameRules& rules = form_->frameRules();
+  option->captionAlignment = rules.captionAlignment;
   option->titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint))
     option->titleBarFlags |= Qt::WindowMinimizeButtonHint;
@@ -89,13 +89,13 @@ void TitleBar::initStyleOption(QStyleOptionTitleBar* option) const {
 
 void TitleBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QStyleOptionTitleBar option;
+  TitleBarOption option;
   initStyleOption(&option);
   style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, this);
 }
 
 QStyle::SubControl TitleBar::buttonAt(QPoint place) const {
-  QStyleOptionTitleBar option;
+  TitleBarOption option;
   initStyleOption(&option);
   for (const QStyle::SubControl button : {QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarMinButton}) {
     if ((option.subControls & button) &&

@@ -2,16 +2,28 @@
 // The title bar a skinned window draws itself: the caption, the program icon where
 // the window's frame rules show it, and the window's title-bar buttons (close, and
 // minimise where the window has it). The application style paints it as a title
-// bar (QStyle::CC_TitleBar), so each skin gives it its own look.
+// bar (QStyle::CC_TitleBar), so each skin gives it its own look; the style learns
+// from the option it is handed (TitleBarOption) all it needs of the window.
 //
 // Dragging it moves the window; where the rules ask for an outline move, an outline
 // follows the mouse and the window jumps there when the button is released.
 #include <QPoint>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 
 class Form;
-class QStyleOptionTitleBar;
+
+// A title bar's style option with the window's caption alignment; a style reads it
+// with qstyleoption_cast<const TitleBarOption*>.
+class TitleBarOption : public QStyleOptionTitleBar {
+ public:
+  enum StyleOptionVersion { Version = QStyleOptionTitleBar::Version + 1 };
+
+  TitleBarOption() : QStyleOptionTitleBar(Version) {}
+
+  Qt::Alignment captionAlignment = Qt::AlignHCenter;
+};
 
 class TitleBar : public QWidget {
   Q_OBJECT
@@ -19,7 +31,7 @@ class TitleBar : public QWidget {
   explicit TitleBar(Form* form);
   ~TitleBar() override;
 
-  void initStyleOption(QStyleOptionTitleBar* option) const;
+  void initStyleOption(TitleBarOption* option) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -8,8 +8,9 @@
 #include <QtTest>
 
 #include "player/VlcPlayer.h"
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinFade.h"
+#include "skins/SkinFade.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinTable.h"
 #include "support/Harness.h"
 #include "support/StreamServer.h"
 #include "windows/Unit1.h"
@@ -63,16 +64,13 @@ class SkinFadeEndToEnd : public QObject {
   }
 
   void fadesFromOldToNew_data() {
+    using skins::Skin;
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("WLM to Dark") << "WLM (internal)"
-                                 << "Dark (internal)";
-    QTest::newRow("Dark to Calcium") << "Dark (internal)"
-                                     << "Calcium (internal)";
-    QTest::newRow("Стандартний to WLM") << "Стандартний (internal)"
-                                        << "WLM (internal)";
-    QTest::newRow("the skin in force again") << "Calcium (internal)"
-                                             << "Calcium (internal)";
+    QTest::newRow("WLM to Dark") << skins::nameOf(Skin::Wlm) << skins::nameOf(Skin::Dark);
+    QTest::newRow("Dark to Calcium") << skins::nameOf(Skin::Dark) << skins::nameOf(Skin::Calcium);
+    QTest::newRow("Стандартний to WLM") << skins::nameOf(Skin::Standard) << skins::nameOf(Skin::Wlm);
+    QTest::newRow("the skin in force again") << skins::nameOf(Skin::Calcium) << skins::nameOf(Skin::Calcium);
   }
   void fadesFromOldToNew() {
     QFETCH(QString, from);
@@ -123,15 +121,15 @@ class SkinFadeEndToEnd : public QObject {
     options.skins = true;
     Harness harness(options);
     harness.start();
-    Form1->sSkinManager1->setSkinName(QStringLiteral("Стандартний (internal)"));
+    Form1->sSkinManager1->setSkinName(skins::nameOf(skins::Skin::Standard));
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QTest::qWait(600);
     const QImage light = panelOnScreen();
-    Form1->sSkinManager1->setSkinName(QStringLiteral("Dark (internal)"));
+    Form1->sSkinManager1->setSkinName(skins::nameOf(skins::Skin::Dark));
     QTest::qWait(100);
     const QImage midway = panelOnScreen();
-    Form1->sSkinManager1->setSkinName(QStringLiteral("Стандартний (internal)"));
+    Form1->sSkinManager1->setSkinName(skins::nameOf(skins::Skin::Standard));
     const QImage restarted = panelOnScreen();
     QTest::qWait(500);
     QVERIFY2(difference(midway, light) > 5, "the first fade had not begun");
@@ -163,7 +161,7 @@ class SkinFadeEndToEnd : public QObject {
     int changes = 0;
     while (timer.elapsed() < 1500) {
       if (timer.elapsed() > changes * 300 && changes < 4) {
-        Form1->sSkinManager1->setSkinName(TsSkinManager::InternalSkins()[changes++]);
+        Form1->sSkinManager1->setSkinName(skins::table()[changes++].name);
       }
       frames.insert(player->picture().frame().cacheKey());
       QTest::qWait(20);

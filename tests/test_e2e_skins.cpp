@@ -9,7 +9,8 @@
 #include <QtTest>
 
 #include "platform/Cp1251.h"
-#include "settings/skins/SkinLook.h"
+#include "skins/SkinLook.h"
+#include "skins/SkinTable.h"
 #include "support/ProgramRun.h"
 #include "support/XDesktop.h"
 
@@ -17,8 +18,13 @@ namespace {
 
 using xdesktop::Window;
 
-const QStringList kSkins = {QStringLiteral("Стандартний (internal)"), QStringLiteral("WLM (internal)"),
-                            QStringLiteral("Calcium (internal)"), QStringLiteral("Dark (internal)")};
+// The stored names in the menu's order.
+QStringList skinNames() {
+  QStringList names;
+  for (const skins::SkinEntry& skin : skins::table()) names.append(skin.name);
+  return names;
+}
+const QStringList kSkins = skinNames();
 constexpr int kTitle = 24, kBorder = 3;
 
 QByteArray settingsWithSkin(const QString& skin) {

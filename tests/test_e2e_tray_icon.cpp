@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
 #include "support/XDesktop.h"
 
 using namespace xdesktop;
@@ -100,7 +99,7 @@ QImage grabScreen(const QRect& rect) {
 // How this tooltip text looks on this desktop, shown by the test's own tooltip in
 // the program's skin at its first start.
 QImage tooltipLooks(const QString& text) {
-  SkinEngine::install(TsSkinManager::kDefaultSkin);
+  SkinEngine::install();
   QToolTip::showText(QPoint(100, 500), text);
   QWidget* label = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -10,7 +10,8 @@
 #include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinTable.h"
 #include "support/Harness.h"
 #include "windows/Unit1.h"
 
@@ -93,7 +94,7 @@ class ErrorBoxTest : public QObject {
     QCOMPARE(harness.errors.size(), 1);
     QVERIFY(harness.errors.first().startsWith(QStringLiteral("The browser refused")));
     QCOMPARE(harness.player()->urlWrites(), 0);
-    QCOMPARE(Form1->sSkinManager1->SkinName(), TsSkinManager::kDefaultSkin);
+    QCOMPARE(Form1->sSkinManager1->SkinName(), skins::nameOf(skins::kDefault));
     QCOMPARE(Form1->SnapBuffer, 0);
   }
 };

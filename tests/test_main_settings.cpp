@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "platform/Cp1251.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
 #include "support/Harness.h"
 #include "support/TestFiles.h"
 #include "tray/CoolTrayIcon.h"

@@ -12,7 +12,8 @@
 
 #include "platform/Controls.h"
 #include "platform/Cp1251.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinTable.h"
 #include "support/Harness.h"
 #include "support/TestFiles.h"
 #include "tray/CoolTrayIcon.h"
@@ -134,7 +135,7 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(Form1->AlphaBlendValue(), position);
     QCOMPARE(Form1->formStyle(), Style::fsNormal);
     QCOMPARE(Form1->SnapBuffer, 0);
-    QCOMPARE(Form1->sSkinManager1->SkinName(), TsSkinManager::kDefaultSkin);
+    QCOMPARE(Form1->sSkinManager1->SkinName(), skins::nameOf(skins::kDefault));
     Form2->Show();
     QCOMPARE(Form2->sTrackBar1->value(), position);  // kept between openings
   }
@@ -164,7 +165,7 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(Form1->formStyle(), Style::fsNormal);
     QVERIFY(!(Form1->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(Form1->SnapBuffer, 0);
-    QCOMPARE(Form1->sSkinManager1->SkinName(), TsSkinManager::kDefaultSkin);
+    QCOMPARE(Form1->sSkinManager1->SkinName(), skins::nameOf(skins::kDefault));
     QCOMPARE(fileBytes(harness.folder() + QStringLiteral("sett2.ini")), marksFile(true, false, true));
 
     harness.stop();

@@ -19,7 +19,7 @@
 #include "platform/PagePlaceholder.h"
 #include "platform/RendererMemoryWatch.h"
 #include "platform/WebEngineBrowser.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
 #include "support/Harness.h"
 #include "support/StreamServer.h"
 #include "windows/Unit1.h"

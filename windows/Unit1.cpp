@@ -20,7 +20,8 @@
 #include "platform/Version.h"
 #include "platform/WebBrowser.h"
 #include "player/MediaPlayer.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinTable.h"
 #include "tray/CoolTrayIcon.h"
 #include "tray/ProgramIcon.h"
 #include "windows/ChannelListBox.h"
@@ -36,7 +37,12 @@ const Form::Design kDesign{QStringLiteral(".:: Kvelora ") + version::shortText()
                            QPoint(408, 114),
                            Form::Frame::Single,
                            true,
-                           QColor(218, 218, 218)};
+                           QColor(218, 218, 218),
+                           FrameRules{.captionAlignment = Qt::AlignHCenter,
+                                      .showAppIcon = true,
+                                      .outlineMove = false,
+                                      .screenSnap = true,
+                                      .useGlobalColor = true}};
 
 QString picture(const char* name) {
   return QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral(".svg");
@@ -97,10 +103,10 @@ void TForm1::buildMenus() {
   N1 = N11->addAction(ImageList1[3], QStringLiteral("Сайт програми"));
   N2 = N11->addAction(ImageList1[7], QStringLiteral("Відкрити URL"));
   N7 = N11->addMenu(ImageList1[5], QStringLiteral("Скін:"));
-  skin1 = N7->addAction(QStringLiteral("Стандартний"));
-  skin2 = N7->addAction(QStringLiteral("WLM"));
-  skin3 = N7->addAction(QStringLiteral("Calcium"));
-  Dark1 = N7->addAction(QStringLiteral("Dark"));
+  skin1 = N7->addAction(skins::entry(skins::Skin::Standard).caption);
+  skin2 = N7->addAction(skins::entry(skins::Skin::Wlm).caption);
+  skin3 = N7->addAction(skins::entry(skins::Skin::Calcium).caption);
+  Dark1 = N7->addAction(skins::entry(skins::Skin::Dark).caption);
   N5 = N11->addAction(ImageList1[0], QStringLiteral("Налаштування"));
   N6 = N11->addSeparator();
   N4 = N11->addAction(ImageList1[1], QStringLiteral("Про програму"));

@@ -16,7 +16,8 @@
 #include "player/MediaPlayer.h"
 #include "settings/IniFile.h"
 #include "settings/Keys.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinTable.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -83,7 +84,7 @@ void TForm1::FormCreate() {
   qCInfo(lifecycle, "FormCreate");
   WebBrowser1->Navigate(siteBase() + QStringLiteral("/kvelora/adv/"));
   const TIniFile ini = mainsettings::file();
-  sSkinManager1->setSkinName(ini.ReadString(kSkinSection, kSkinKey, TsSkinManager::kDefaultSkin));
+  sSkinManager1->setSkinName(ini.ReadString(kSkinSection, kSkinKey, skins::nameOf(skins::kDefault)));
   CoolTrayIcon1->setMinimizeToTray(ini.ReadBool(kOptionsSection, kTrayKey, false));
   SnapBuffer = ini.ReadInteger(kOptionsSection, kSnapKey, 0);
   WMP->setURL(ini.ReadString(kOtherSection, kChannelKey, QString()));
@@ -119,10 +120,10 @@ void TForm1::playStation(const QString& name, const QString& url) {
 void TForm1::N4Click() { Form3->Show(); }
 void TForm1::N5Click() { Form2->Show(); }
 void TForm1::N3Click() { Close(); }
-void TForm1::skin1Click() { sSkinManager1->setSkinName(QStringLiteral("Стандартний (internal)")); }
-void TForm1::skin2Click() { sSkinManager1->setSkinName(QStringLiteral("WLM (internal)")); }
-void TForm1::skin3Click() { sSkinManager1->setSkinName(QStringLiteral("Calcium (internal)")); }
-void TForm1::Dark1Click() { sSkinManager1->setSkinName(QStringLiteral("Dark (internal)")); }
+void TForm1::skin1Click() { sSkinManager1->setSkinName(skins::nameOf(skins::Skin::Standard)); }
+void TForm1::skin2Click() { sSkinManager1->setSkinName(skins::nameOf(skins::Skin::Wlm)); }
+void TForm1::skin3Click() { sSkinManager1->setSkinName(skins::nameOf(skins::Skin::Calcium)); }
+void TForm1::Dark1Click() { sSkinManager1->setSkinName(skins::nameOf(skins::Skin::Dark)); }
 
 void TForm1::sBitBtn8Click() {
   if (sBitBtn8->Tag != 0) {

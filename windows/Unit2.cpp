@@ -9,13 +9,23 @@
 #include <QTabWidget>
 
 #include "platform/Controls.h"
+#include "skins/SkinTable.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
-const Form::Design kDesign{
-    QStringLiteral("Налаштування"), QSize(385, 432), QPoint(821, 273), Form::Frame::Single, false, QColor()};
+const Form::Design kDesign{QStringLiteral("Налаштування"),
+                           QSize(385, 432),
+                           QPoint(821, 273),
+                           Form::Frame::Single,
+                           false,
+                           QColor(),
+                           FrameRules{.captionAlignment = Qt::AlignHCenter,
+                                      .showAppIcon = false,
+                                      .outlineMove = true,
+                                      .screenSnap = true,
+                                      .useGlobalColor = true}};
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, const QString& hint, QRect geometry) {
   auto* box = new QCheckBox(caption, parent);
@@ -59,8 +69,11 @@ void TForm2::buildInterfaceTab() {
   sComboBox1->setEditable(true);
   sComboBox1->setInsertPolicy(QComboBox::NoInsert);
   auto* model = new QStandardItemModel(sComboBox1);
-  for (const char* row : {"", "Стандартний", "WLM", "Calcium", "Dark"}) {
-    auto* item = new QStandardItem(QString::fromUtf8(row));
+  // Row 0 is blank; rows 1 to 4 are the skins, in the table's order.
+  QStringList rows = {QString()};
+  for (const skins::SkinEntry& skin : skins::table()) rows.append(skin.caption);
+  for (const QString& row : rows) {
+    auto* item = new QStandardItem(row);
     item->setSizeHint(QSize(0, 15));
     model->appendRow(item);
   }

@@ -11,7 +11,8 @@
 #include "platform/Wire.h"
 #include "settings/IniFile.h"
 #include "settings/Keys.h"
-#include "settings/SkinManager.h"
+#include "skins/SkinManager.h"
+#include "skins/SkinTable.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -19,10 +20,6 @@
 namespace {
 
 using namespace marksettings;
-
-// The skin list's rows 1 to 4; row 0 is blank and sets nothing.
-const QString kSkinByRow[] = {QStringLiteral("Стандартний (internal)"), QStringLiteral("WLM (internal)"),
-                              QStringLiteral("Calcium (internal)"), QStringLiteral("Dark (internal)")};
 
 }  // namespace
 
@@ -57,8 +54,9 @@ void TForm2::sTrackBar1Change() {
 void TForm2::sBitBtn1Click() {
   Form1->setFormStyle(sCheckBox1->isChecked() ? TForm1::FormStyle::fsStayOnTop : TForm1::FormStyle::fsNormal);
   Form1->CoolTrayIcon1->setMinimizeToTray(sCheckBox2->isChecked());
+  // The skin list's rows 1 to 4 are the table's skins; row 0 is blank and sets nothing.
   const int row = sComboBox1->currentIndex();
-  if (row >= 1 && row <= 4) Form1->sSkinManager1->setSkinName(kSkinByRow[row - 1]);
+  if (row >= 1 && row <= int(skins::table().size())) Form1->sSkinManager1->setSkinName(skins::table()[row - 1].name);
   Form1->SnapBuffer = sCheckBox3->isChecked() ? 100 : 0;
   Close();
 }

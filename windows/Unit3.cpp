@@ -12,8 +12,17 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-const Form::Design kDesign{
-    QStringLiteral("Про програму..."), QSize(359, 337), QPoint(807, 121), Form::Frame::Single, false, QColor()};
+const Form::Design kDesign{QStringLiteral("Про програму..."),
+                           QSize(359, 337),
+                           QPoint(807, 121),
+                           Form::Frame::Single,
+                           false,
+                           QColor(),
+                           FrameRules{.captionAlignment = Qt::AlignHCenter,
+                                      .showAppIcon = false,
+                                      .outlineMove = true,
+                                      .screenSnap = true,
+                                      .useGlobalColor = false}};
 
 // A hyphen and a blank, 42 times over.
 QString dashedRule() { return QStringLiteral("- ").repeated(42); }

@@ -15,7 +15,12 @@ TForm4* Form4 = nullptr;
 
 TForm4::TForm4()
     : Form(Design{QStringLiteral("Елітні телеканали"), QSize(465, 479), QPoint(658, 107), Form::Frame::Dialog, false,
-                  QColor()}),
+                  QColor(),
+                  FrameRules{.captionAlignment = Qt::AlignHCenter,
+                             .showAppIcon = true,
+                             .outlineMove = false,
+                             .screenSnap = true,
+                             .useGlobalColor = true}}),
       catalogue_(*services().catalogue) {
   setFont(fonts::msSansSerif8());
 

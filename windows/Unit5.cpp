@@ -20,7 +20,12 @@ const Form::Design kDesign{QStringLiteral("Допомога проекту"),
                            QPoint(733, 123),
                            Form::Frame::Dialog,
                            false,
-                           QColor(Qt::white)};
+                           QColor(Qt::white),
+                           FrameRules{.captionAlignment = Qt::AlignHCenter,
+                                      .showAppIcon = true,
+                                      .outlineMove = false,
+                                      .screenSnap = true,
+                                      .useGlobalColor = true}};
 
 // The project's payment accounts and its SMS-donation page. PLACEHOLDERS until the
 // project has accounts of its own: they have the services' forms (a letter U, R, Z

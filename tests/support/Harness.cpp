@@ -1,7 +1,6 @@
 #include "support/Harness.h"
 
-#include "settings/SkinManager.h"
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
 
 #include "app/WindowSet.h"
 #include "catalogue/Catalogue.h"
@@ -42,7 +41,7 @@ Harness::~Harness() {
 }
 
 void Harness::start() {
-  if (options_.skins) SkinEngine::install(TsSkinManager::kDefaultSkin);
+  if (options_.skins) SkinEngine::install();
   windows_ = std::make_unique<WindowSet>();
 }
 

@@ -14,8 +14,13 @@ const QString StationsWindow::kRecentFile = QStringLiteral("recent.m3u");
 
 namespace {
 
-const Form::Design kDesign{
-    QStringLiteral("Відкрити URL"), QSize(480, 400), QPoint(440, 150), Form::Frame::Single, true, QColor()};
+const Form::Design kDesign{QStringLiteral("Відкрити URL"),
+                           QSize(480, 400),
+                           QPoint(440, 150),
+                           Form::Frame::Single,
+                           true,
+                           QColor(),
+                           FrameRules{}};  // the standard frame rules
 
 }  // namespace
 

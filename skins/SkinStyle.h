@@ -5,7 +5,7 @@
 // look's palette. GUI thread only.
 #include <QProxyStyle>
 
-#include "settings/skins/SkinLook.h"
+#include "skins/SkinLook.h"
 
 class SkinStyle : public QProxyStyle {
   Q_OBJECT

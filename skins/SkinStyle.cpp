@@ -1,4 +1,4 @@
-#include "settings/skins/SkinStyle.h"
+#include "skins/SkinStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,6 +6,7 @@
 #include <QStyleOption>
 
 #include "platform/Form.h"
+#include "platform/TitleBar.h"
 
 namespace {
 
@@ -163,8 +164,9 @@ void SkinStyle::drawTitleBar(const QStyleOptionComplex* complex, QPainter* paint
   if ((option->subControls & SC_TitleBarSysMenu) && !option->icon.isNull()) {
     option->icon.paint(painter, subControlRect(CC_TitleBar, option, SC_TitleBarSysMenu, widget));
   }
-  const auto* form = widget ? qobject_cast<const Form*>(widget->window()) : nullptr;
-  const Qt::Alignment alignment = form ? form->frameRules().captionAlignment : Qt::AlignHCenter;
+  // A title bar of our windows says how its caption is aligned.
+  const auto* ours = qstyleoption_cast<const TitleBarOption*>(complex);
+  const Qt::Alignment alignment = ours ? ours->captionAlignment : Qt::AlignHCenter;
   QFont caption = widget ? widget->font() : painter->font();
   caption.setBold(true);
   painter->setFont(caption);

@@ -1,4 +1,4 @@
-#include "settings/skins/SkinEngine.h"
+#include "skins/SkinEngine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,18 +10,14 @@
 #include <QToolTip>
 #include <vector>
 
-#include "settings/skins/SkinFade.h"
-#include "settings/skins/SkinProviders.h"
-#include "settings/skins/SkinStyle.h"
+#include "skins/SkinFade.h"
+#include "skins/SkinStyle.h"
+#include "skins/SkinTable.h"
 
 // The time each skin change takes, logged when QT_LOGGING_RULES="kvelora.skins.info=true".
 Q_LOGGING_CATEGORY(skinLog, "kvelora.skins", QtWarningMsg)
 
 namespace {
-SkinEngine*& installed() {
-  static SkinEngine* engine = nullptr;
-  return engine;
-}
 
 // The system's button face: the window colour of a window that keeps its own.
 const QColor kButtonFace(240, 240, 240);
@@ -48,29 +44,28 @@ class ClientBackdrop : public QObject {
 };
 }  // namespace
 
-SkinEngine* SkinEngine::install(const QString& skinName) {
-  if (installed()) return installed();
+SkinEngine* SkinEngine::install() {
+  if (SkinEngine* engine = instance()) return engine;
   if (qEnvironmentVariableIntValue("KVELORA_NO_SKINS") == 1) return nullptr;
-  installed() = new SkinEngine(qApp);
-  Form::setFrameSkin(installed());
-  installed()->apply(skinName, false);
-  return installed();
+  auto* engine = new SkinEngine(qApp);
+  Form::setFrameSkin(engine);
+  engine->apply(skins::nameOf(skins::kDefault), false);
+  return engine;
 }
 
-SkinEngine* SkinEngine::instance() { return installed(); }
+// The windows' frame skin is the one place the engine is kept.
+SkinEngine* SkinEngine::instance() { return dynamic_cast<SkinEngine*>(Form::frameSkin()); }
 
-void SkinEngine::uninstall() {
-  Form::setFrameSkin(nullptr);
-  delete installed();
-  installed() = nullptr;
+void SkinEngine::uninstall() { delete instance(); }
+
+SkinEngine::~SkinEngine() {
+  if (Form::frameSkin() == this) Form::setFrameSkin(nullptr);
 }
 
 SkinEngine::SkinEngine(QObject* parent)
     : QObject(parent), style_(new SkinStyle), backdrop_(new ClientBackdrop(this, style_)) {
   QApplication::setStyle(style_);  // the application owns it
 }
-
-FrameRules SkinEngine::rulesFor(const char* windowClass) const { return skins::providerRow(windowClass); }
 
 void SkinEngine::apply(const QString& skinName, bool fade) {
   QElapsedTimer timer;
@@ -113,7 +108,7 @@ void SkinEngine::apply(const QString& skinName, bool fade) {
 }
 
 void SkinEngine::dress(Form* form) {
-  const FrameRules rules = rulesFor(form->metaObject()->className());
+  const FrameRules& rules = form->frameRules();
   const QColor background = QApplication::palette().color(QPalette::Window);
   // With the skin's colour the window follows the application palette; without it
   // the window keeps its own colour, and only its client area shows the skin's.

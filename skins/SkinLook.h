@@ -1,5 +1,5 @@
 #pragma once
-// The four looks the program carries: for each skin name, the palette its controls
+// The four looks the program carries: for each skin of the table (SkinTable.h), the palette its controls
 // take and the few colours its drawn parts (frame, title bar, buttons, group boxes,
 // menu icon column) use. Pure data; the style and the engine read it.
 #include <QColor>

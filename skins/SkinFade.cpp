@@ -1,4 +1,4 @@
-#include "settings/skins/SkinFade.h"
+#include "skins/SkinFade.h"
 
 #include <QPaintEvent>
 #include <QPainter>

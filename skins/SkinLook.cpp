@@ -1,15 +1,20 @@
-#include "settings/skins/SkinLook.h"
+#include "skins/SkinLook.h"
 
-#include <QList>
+#include <array>
 #include <cmath>
 
+#include "skins/SkinTable.h"
+
 namespace {
+
+using skins::nameOf;
+using skins::Skin;
 
 QColor rgb(unsigned value) { return QColor::fromRgb(value); }
 
 SkinLook standard() {
   SkinLook look;
-  look.name = QStringLiteral("Стандартний (internal)");
+  look.name = nameOf(Skin::Standard);
   look.finish = SkinLook::Finish::Flat;
   look.window = rgb(0xf0f0f0);
   look.text = rgb(0x1a1a1a);
@@ -35,7 +40,7 @@ SkinLook standard() {
 
 SkinLook wlm() {
   SkinLook look;
-  look.name = QStringLiteral("WLM (internal)");
+  look.name = nameOf(Skin::Wlm);
   look.finish = SkinLook::Finish::Glassy;
   look.window = rgb(0xdcebf8);
   look.text = rgb(0x0e2a47);
@@ -61,7 +66,7 @@ SkinLook wlm() {
 
 SkinLook calcium() {
   SkinLook look;
-  look.name = QStringLiteral("Calcium (internal)");
+  look.name = nameOf(Skin::Calcium);
   look.finish = SkinLook::Finish::Metallic;
   look.window = rgb(0xd3d5d8);
   look.text = rgb(0x1c1c1e);
@@ -87,7 +92,7 @@ SkinLook calcium() {
 
 SkinLook dark() {
   SkinLook look;
-  look.name = QStringLiteral("Dark (internal)");
+  look.name = nameOf(Skin::Dark);
   look.finish = SkinLook::Finish::Flat;
   look.window = rgb(0x202428);
   look.text = rgb(0xe6e9ed);
@@ -190,11 +195,12 @@ QGradientStops SkinLook::titleStops(bool active) const {
 namespace skins {
 
 const SkinLook& lookFor(const QString& skinName) {
-  static const QList<SkinLook> looks = {wlm(), calcium(), standard(), dark()};
+  static const std::array<SkinLook, 4> looks = {standard(), wlm(), calcium(), dark()};
+  const QString& name = byName(skinName).name;
   for (const SkinLook& look : looks) {
-    if (look.name == skinName) return look;
+    if (look.name == name) return look;
   }
-  return looks.first();  // the list's first skin is the fallback
+  return looks.front();  // not reached: every skin has its look
 }
 
 double contrast(const QColor& a, const QColor& b) {
