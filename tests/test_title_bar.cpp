@@ -26,7 +26,7 @@ class TitleBarTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(Form3));
     auto* bar = Form3->findChild<TitleBar*>();
     QVERIFY(bar);
-    QStyleOptionTitleBar option;
+    TitleBarOption option;
     bar->initStyleOption(&option);
     const QPoint close =
         bar->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, bar).center();
