@@ -11,7 +11,7 @@
 #include "app/WindowSet.h"
 #include "mpris/DesktopId.h"
 #include "mpris/MprisService.h"
-#include "platform/Lifecycle.h"
+#include "platform/Log.h"
 #include "platform/WebEngineBrowser.h"
 #include "skins/SkinEngine.h"
 #include "tray/ProgramIcon.h"

@@ -13,7 +13,7 @@
 
 #include "mpris/MprisService.h"
 #include "platform/Controls.h"
-#include "platform/Lifecycle.h"
+#include "platform/Log.h"
 #include "player/MediaPlayer.h"
 #include "windows/Unit1.h"
 

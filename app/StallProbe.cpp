@@ -1,20 +1,18 @@
 #include "app/StallProbe.h"
 
-#include <QLoggingCategory>
 #include <QTimer>
+#include "platform/Log.h"
 
 #include <algorithm>
 
 namespace {
-
-Q_LOGGING_CATEGORY(stall, "kvelora.stall", QtWarningMsg)
 
 constexpr int kIntervalMs = 5;
 
 }  // namespace
 
 StallProbe::StallProbe() {
-  if (!stall().isInfoEnabled()) return;
+  if (!stallLog().isInfoEnabled()) return;
   timer_ = new QTimer(this);
   timer_->setTimerType(Qt::PreciseTimer);
   timer_->setInterval(kIntervalMs);
@@ -24,7 +22,7 @@ StallProbe::StallProbe() {
 }
 
 StallProbe::~StallProbe() {
-  if (timer_) qCInfo(stall, "longest stall %lld ms", static_cast<long long>(longest_));
+  if (timer_) qCInfo(stallLog, "longest stall %lld ms", static_cast<long long>(longest_));
 }
 
 void StallProbe::tick() {

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "platform/Lifecycle.h"
+#include "platform/Log.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"

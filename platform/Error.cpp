@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "platform/Lifecycle.h"
+#include "platform/Log.h"
 
 namespace {
 std::function<void(const QString&)>& presenter() {

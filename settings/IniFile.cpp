@@ -1,10 +1,10 @@
 #include "settings/IniFile.h"
 
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 
 #include "platform/Cp1251.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "settings/IniText.h"
 #include "settings/IniValues.h"
 #include "settings/SafeFile.h"
@@ -13,15 +13,13 @@ namespace {
 
 // How long each read or write of a settings file held the GUI thread, logged when
 // QT_LOGGING_RULES turns "kvelora.stall.info" on (tests feeding hostile files).
-Q_LOGGING_CATEGORY(fileAccess, "kvelora.stall", QtWarningMsg)
-
 class AccessTimer {
  public:
   explicit AccessTimer(const char* what) : what_(what) {
-    if (fileAccess().isInfoEnabled()) clock_.start();
+    if (stallLog().isInfoEnabled()) clock_.start();
   }
   ~AccessTimer() {
-    if (clock_.isValid()) qCInfo(fileAccess, "settings file %s %lld us", what_, clock_.nsecsElapsed() / 1000);
+    if (clock_.isValid()) qCInfo(stallLog, "settings file %s %lld us", what_, clock_.nsecsElapsed() / 1000);
   }
   AccessTimer(const AccessTimer&) = delete;
   AccessTimer& operator=(const AccessTimer&) = delete;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -10,12 +9,12 @@
 #include <QToolTip>
 #include <vector>
 
+#include "platform/Log.h"
 #include "skins/SkinFade.h"
 #include "skins/SkinStyle.h"
 #include "skins/SkinTable.h"
 
 // The time each skin change takes, logged when QT_LOGGING_RULES="kvelora.skins.info=true".
-Q_LOGGING_CATEGORY(skinLog, "kvelora.skins", QtWarningMsg)
 
 namespace {
 

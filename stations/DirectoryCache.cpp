@@ -9,9 +9,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "platform/Log.h"
 #include "stations/DirectoryNetwork.h"
 #include "stations/Sanitize.h"
-#include "stations/StationsLog.h"
 
 namespace stations::cache {
 namespace {

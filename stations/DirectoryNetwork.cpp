@@ -5,8 +5,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include "platform/Log.h"
 #include "platform/Version.h"
-#include "stations/StationsLog.h"
 
 namespace stations {
 

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Log.h"
 #include "stations/Background.h"
 #include "stations/DirectoryCache.h"
 #include "stations/Sanitize.h"
-#include "stations/StationsLog.h"
 
 namespace stations {
 namespace {

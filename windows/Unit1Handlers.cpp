@@ -9,7 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
 #include "platform/Error.h"
-#include "platform/Lifecycle.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/WebBrowser.h"
 #include "platform/Wire.h"

@@ -1,0 +1,8 @@
+#include "platform/Log.h"
+
+Q_LOGGING_CATEGORY(lifecycle, "kvelora.lifecycle", QtWarningMsg)
+Q_LOGGING_CATEGORY(stallLog, "kvelora.stall", QtWarningMsg)
+Q_LOGGING_CATEGORY(skinLog, "kvelora.skins", QtWarningMsg)
+Q_LOGGING_CATEGORY(webLog, "kvelora.web", QtWarningMsg)
+Q_LOGGING_CATEGORY(mprisLog, "kvelora.mpris", QtWarningMsg)
+Q_LOGGING_CATEGORY(stationsLog, "kvelora.stations", QtWarningMsg)

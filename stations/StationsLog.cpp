@@ -1,3 +1,0 @@
-#include "stations/StationsLog.h"
-
-Q_LOGGING_CATEGORY(stationsLog, "kvelora.stations", QtWarningMsg)
