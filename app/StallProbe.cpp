@@ -1,6 +1,7 @@
 #include "app/StallProbe.h"
 
 #include <QTimer>
+
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -11,18 +12,20 @@ constexpr int kIntervalMs = 5;
 
 }  // namespace
 
-StallProbe::StallProbe() {
-  if (!stallLog().isInfoEnabled()) return;
+StallProbe::StallProbe(When when) {
+  if (when == When::loggingAsks && !stallLog().isInfoEnabled()) return;
   timer_ = new QTimer(this);
   timer_->setTimerType(Qt::PreciseTimer);
   timer_->setInterval(kIntervalMs);
   connect(timer_, &QTimer::timeout, this, &StallProbe::tick);
   timer_->start();
   clock_.start();
+  // A test counts from here: a call that holds the thread before the first tick is a stall too.
+  if (when == When::always) last_ = 0;
 }
 
 StallProbe::~StallProbe() {
-  if (timer_) qCInfo(stallLog, "longest stall %lld ms", static_cast<long long>(longest_));
+  if (timer_ && stallLog().isInfoEnabled()) qCInfo(stallLog, "longest stall %lld ms", static_cast<long long>(longest_));
 }
 
 void StallProbe::tick() {

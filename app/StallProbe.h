@@ -1,8 +1,9 @@
 #pragma once
 // Measures how long the GUI thread's event loop goes without turning, for tests and
-// benches: when QT_LOGGING_RULES turns "kvelora.stall.info" on, a short timer ticks
-// while the loop runs and the longest gap beyond its interval is logged at the end
-// ("longest stall N ms"). Off by default, and then it costs nothing. GUI thread.
+// benches: a short timer ticks while the loop runs, and the longest gap beyond its
+// interval is kept. In the program it runs only when QT_LOGGING_RULES turns
+// "kvelora.stall.info" on, and logs the result at the end ("longest stall N ms");
+// off, it costs nothing. A test measures with it always on. GUI thread.
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -10,8 +11,12 @@ class QTimer;
 
 class StallProbe : public QObject {
  public:
-  StallProbe();
-  ~StallProbe() override;  // logs the result
+  enum class When { loggingAsks, always };
+  explicit StallProbe(When when = When::loggingAsks);
+  ~StallProbe() override;  // logs the result when logging asked for it
+
+  // The longest gap so far, in ms.
+  qint64 longestMs() const { return longest_; }
 
  private:
   void tick();
