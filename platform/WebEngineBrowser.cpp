@@ -17,6 +17,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Error.h"
@@ -124,6 +125,14 @@ QList<QPointer<WebEngineBrowser>>& waiting() {
   return views;
 }
 
+// Every view that exists, to find which shared a renderer that ended.
+QList<WebEngineBrowser*>& everyView() {
+  static QList<WebEngineBrowser*> views;
+  return views;
+}
+
+quint64 lastLoadOrder = 0;
+
 }  // namespace
 
 void WebEngineBrowser::holdStart() { startHeld = true; }
@@ -142,9 +151,13 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   answerTimer_.setSingleShot(true);
   answerTimer_.setInterval(kAnswerTimeoutMs);
   connect(&answerTimer_, &QTimer::timeout, this, &WebEngineBrowser::answerTimedOut);
+  reloadTimer_.setSingleShot(true);
+  reloadTimer_.setInterval(kReloadPauseMs);
+  connect(&reloadTimer_, &QTimer::timeout, this, &WebEngineBrowser::reloadAfterEnd);
+  everyView().append(this);
 }
 
-WebEngineBrowser::~WebEngineBrowser() = default;
+WebEngineBrowser::~WebEngineBrowser() { everyView().removeOne(this); }
 
 QWebEngineView* WebEngineBrowser::view() {
   if (!view_) {
@@ -164,10 +177,15 @@ QWebEngineView* WebEngineBrowser::view() {
     connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
       if (percent > 10) documentArrived_ = true;
     });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-      answerTimer_.stop();
-      showPlaceholder();
-    });
+    // The renderer a page runs in is known once its load is under way (Qt WebEngine
+    // 6.4 does not always report it by itself); it is kept after the renderer ends.
+    const auto noteRenderer = [this, page] {
+      if (page->renderProcessPid() > 0) rendererPid_ = page->renderProcessPid();
+    };
+    connect(page, &QWebEnginePage::renderProcessPidChanged, this, noteRenderer);
+    connect(page, &QWebEnginePage::loadProgress, this, noteRenderer);
+    connect(page, &QWebEnginePage::loadFinished, this, noteRenderer);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEngineBrowser::rendererEnded);
     if (placeholder_) placeholder_->raise();
   }
   return view_;
@@ -180,6 +198,7 @@ void WebEngineBrowser::Navigate(const QString& url) {
   if (!address.isValid() || address.isRelative() || !isWebScheme(address.scheme()) || address.host().isEmpty())
     throw KveloraError(QStringLiteral("Invalid address: ") + url);
   pending_ = address;
+  reloadTimer_.stop();  // what is asked for now replaces any reload of the old page
   if (startHeld) {
     if (!waiting().contains(this)) waiting().append(this);
     return;
@@ -192,7 +211,28 @@ void WebEngineBrowser::loadPending() {
   QWebEngineView* web = view();
   documentArrived_ = false;
   answerTimer_.start();
-  web->load(std::exchange(pending_, QUrl()));
+  address_ = std::exchange(pending_, QUrl());
+  loadOrder_ = ++lastLoadOrder;
+  web->load(address_);
+}
+
+// The page's renderer ended, and with it every page that ran there. The view whose
+// load began last among them waits for its next Navigate; the others load again.
+void WebEngineBrowser::rendererEnded() {
+  answerTimer_.stop();
+  showPlaceholder();
+  const auto sharedAndLater = [this](const WebEngineBrowser* other) {
+    return other != this && rendererPid_ > 0 && other->rendererPid_ == rendererPid_ && other->loadOrder_ > loadOrder_;
+  };
+  const bool causedIt = std::none_of(everyView().cbegin(), everyView().cend(), sharedAndLater);
+  if (!causedIt && !address_.isEmpty()) reloadTimer_.start();
+}
+
+void WebEngineBrowser::reloadAfterEnd() {
+  if (pending_.isEmpty() && !address_.isEmpty()) {
+    pending_ = address_;
+    loadPending();
+  }
 }
 
 void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {
