@@ -48,7 +48,7 @@ QList<RendererMemoryWatch*>& everyWatch() {
 
 RendererMemoryWatch::RendererMemoryWatch(QWebEnginePage* page, QObject* parent, qint64 limitBytes)
     : QObject(parent), page_(page), limitBytes_(limitBytes) {
-  timer_.setInterval(kIntervalMs);
+  timer_.setInterval(page_->isVisible() ? kIntervalMs : kHiddenIntervalMs);
   // A precise timer: a coarse one may slip by 5 % of the interval, and punctual checks
   // are what bound how far past its limit a page can grow.
   timer_.setTimerType(Qt::PreciseTimer);
@@ -60,6 +60,9 @@ RendererMemoryWatch::RendererMemoryWatch(QWebEnginePage* page, QObject* parent, 
   connect(page_, &QWebEnginePage::loadProgress, this, rendererOfPage);
   connect(page_, &QWebEnginePage::loadFinished, this, rendererOfPage);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, &RendererMemoryWatch::stop);
+  connect(page_, &QWebEnginePage::visibleChanged, this, &RendererMemoryWatch::pageShownOrHidden);
+  static quint64 made = 0;
+  order_ = ++made;
   everyWatch().append(this);
   watch(page_->renderProcessPid());
 }
@@ -88,6 +91,20 @@ void RendererMemoryWatch::watch(qint64 pid) {
   check();  // a renderer can be large already when it is handed over
 }
 
+void RendererMemoryWatch::pageShownOrHidden() {
+  const int interval = page_->isVisible() ? kIntervalMs : kHiddenIntervalMs;
+  if (interval == timer_.interval()) return;
+  timer_.setInterval(interval);                               // restarts an active timer
+  if (timer_.isActive() && interval == kIntervalMs) check();  // shown: read at once
+}
+
+// Whether this watch reads a shared renderer rather than other: the more frequent
+// one, or of two alike the one made first.
+bool RendererMemoryWatch::readsBefore(const RendererMemoryWatch* other) const {
+  if (timer_.interval() != other->timer_.interval()) return timer_.interval() < other->timer_.interval();
+  return order_ < other->order_;
+}
+
 void RendererMemoryWatch::stop() {
   timer_.stop();
   if (statm_ >= 0) ::close(statm_);
@@ -98,10 +115,8 @@ void RendererMemoryWatch::stop() {
 qint64 RendererMemoryWatch::readResident() const { return readResidentFrom(statm_); }
 
 void RendererMemoryWatch::check() {
-  // Of the watches on one renderer, the first made does the reading.
   for (const RendererMemoryWatch* other : std::as_const(everyWatch())) {
-    if (other == this) break;
-    if (other->pid_ == pid_ && other->isWatching()) return;
+    if (other != this && other->pid_ == pid_ && other->isWatching() && other->readsBefore(this)) return;
   }
   const qint64 resident = readResident();
   if (resident <= 0) {  // gone, or a zombie whose memory is freed: Qt WebEngine reports its end

@@ -1,12 +1,14 @@
 #pragma once
 // Keeps a web page's renderer process within a memory limit. While the page has a
-// renderer, it reads that renderer's resident size from /proc every kIntervalMs;
-// past the limit it ends the renderer, so the page is dropped and shows the
-// placeholder until it loads again in a fresh renderer. The JavaScript heap has its
-// own, lower bound (a Chromium switch); this catches what grows outside it: typed
-// arrays, images, canvases, the DOM. A page growing as fast as a renderer can
-// allocate passes its limit by at most one interval's growth before it is ended.
-// With no renderer (no page yet, or the renderer ended) the watch sleeps.
+// renderer, it reads that renderer's resident size from /proc every kIntervalMs
+// (every kHiddenIntervalMs while the page is not shown, when Chromium slows its
+// timers too); past the limit it ends the renderer, so the page is dropped and
+// shows the placeholder until it loads again in a fresh renderer. The JavaScript
+// heap has its own, lower bound (a Chromium switch); this catches what grows outside
+// it: typed arrays, images, canvases, the DOM. A page growing as fast as a renderer
+// can allocate passes its limit by at most one interval's growth before it is ended.
+// With no renderer (no page yet, or the renderer ended) the watch sleeps. Of the
+// watches on one shared renderer, only the most frequent reads it.
 // GUI thread only; one read of an open /proc file per check, no disk.
 #include <QObject>
 #include <QTimer>
@@ -18,6 +20,7 @@ class RendererMemoryWatch : public QObject {
  public:
   static constexpr qint64 kDefaultLimitBytes = 384ll * 1024 * 1024;
   static constexpr int kIntervalMs = 100;
+  static constexpr int kHiddenIntervalMs = 1000;
 
   RendererMemoryWatch(QWebEnginePage* page, QObject* parent, qint64 limitBytes = kDefaultLimitBytes);
   ~RendererMemoryWatch() override;
@@ -28,6 +31,7 @@ class RendererMemoryWatch : public QObject {
   qint64 limit() const { return limitBytes_; }
   // True while a renderer is being watched.
   bool isWatching() const { return timer_.isActive(); }
+  int intervalMs() const { return timer_.interval(); }
 
  Q_SIGNALS:
   // Emitted once the renderer has been sent its end, with the size that passed the limit.
@@ -35,6 +39,8 @@ class RendererMemoryWatch : public QObject {
 
  private:
   void watch(qint64 pid);
+  void pageShownOrHidden();
+  bool readsBefore(const RendererMemoryWatch* other) const;
   void stop();
   void check();
   qint64 readResident() const;
@@ -42,6 +48,7 @@ class RendererMemoryWatch : public QObject {
   QWebEnginePage* page_;
   qint64 limitBytes_;
   qint64 pid_ = 0;
-  int statm_ = -1;  // /proc/<pid>/statm of the watched renderer, kept open between checks
+  quint64 order_ = 0;  // in the order watches were made
+  int statm_ = -1;     // /proc/<pid>/statm of the watched renderer, kept open between checks
   QTimer timer_;
 };

@@ -181,7 +181,7 @@ class WebLimitsTest : public QObject {
     QCOMPARE(hog->view()->page()->renderProcessPid(), other->view()->page()->renderProcessPid());
   }
 
-  // The watch runs only while a page has a renderer.
+  // The watch runs only while a page has a renderer, and slowly while it is not shown.
   void watchSleepsWithoutARenderer() {
     HttpServer site;
     site.setPage(QStringLiteral("/a.htm"), titledPage("a"));
@@ -192,6 +192,11 @@ class WebLimitsTest : public QObject {
     browser.Navigate(site.base() + QStringLiteral("/a.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("a"), 15000);
     QVERIFY(watch->isWatching());
+    QCOMPARE(watch->intervalMs(), RendererMemoryWatch::kHiddenIntervalMs);
+    browser.show();
+    QTRY_COMPARE(watch->intervalMs(), RendererMemoryWatch::kIntervalMs);
+    browser.hide();
+    QTRY_COMPARE(watch->intervalMs(), RendererMemoryWatch::kHiddenIntervalMs);
     QSignalSpy ended(browser.view()->page(), &QWebEnginePage::renderProcessTerminated);
     watch->setLimit(1);
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 5000);
