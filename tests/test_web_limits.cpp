@@ -25,12 +25,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 16 MB more every 25 ms, in array buffers the JavaScript heap limit does not count.
-const QByteArray kGrowingPage =
+// Pages that grow by 16 MB every 25 ms, in memory the JavaScript heap limit does not
+// count, until their renderer is ended.
+const char* const kTypedArrays =
     "<html><body><script>"
     "var kept = []; setInterval(function () {"
     "  var b = new Uint8Array(16 * 1048576); b.fill(1); kept.push(b);"
     "  document.title = 'grown:' + kept.length; }, 25);"
+    "</script></body></html>";
+const char* const kCanvases =
+    "<html><body><script>"
+    "var kept = []; setInterval(function () {"
+    "  var c = document.createElement('canvas'); c.width = c.height = 2048;"
+    "  var g = c.getContext('2d'); g.fillStyle = '#' + (kept.length % 9) + '0a'; g.fillRect(0, 0, 2048, 2048);"
+    "  kept.push(c); document.title = 'grown:' + kept.length; }, 25);"
+    "</script></body></html>";
+// As fast as the renderer can: 64 MB at a time, never yielding between them.
+const char* const kBurst =
+    "<html><body><script>"
+    "var kept = []; setTimeout(function () { document.title = 'grown:0'; setTimeout(function () {"
+    "  for (;;) { var b = new Uint8Array(64 * 1048576); b.fill(1); kept.push(b); } }, 50); }, 0);"
     "</script></body></html>";
 
 QByteArray titledPage(const char* title) {
@@ -107,22 +121,26 @@ class WebLimitsTest : public QObject {
     QVERIFY2(limitMb > 0 && limitMb <= 160, qPrintable(browser.view()->title()));
   }
 
-  // A page filling typed arrays in either window's view is ended within half a second
+  // A page filling typed arrays or canvases in either window's view is ended within half a second
   // of passing the limit. The view it ran in keeps the placeholder and asks for nothing
   // until its next Navigate; the other view, whose page shared the renderer, loads its
   // page again after a pause.
   void growingPageIsEndedAndBothViewsLoadAgain_data() {
     QTest::addColumn<int>("hogForm");
-    QTest::newRow("in the advert frame") << 1;
-    QTest::newRow("in the elite window") << 4;
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("typed arrays in the advert frame") << 1 << QByteArray(kTypedArrays);
+    QTest::newRow("typed arrays in the elite window") << 4 << QByteArray(kTypedArrays);
+    QTest::newRow("canvases in the elite window") << 4 << QByteArray(kCanvases);
+    QTest::newRow("a burst in the advert frame") << 1 << QByteArray(kBurst);
   }
   void growingPageIsEndedAndBothViewsLoadAgain() {
     QFETCH(int, hogForm);
+    QFETCH(QByteArray, page);
     const int otherForm = hogForm == 1 ? 4 : 1;
     constexpr qint64 kLimit = 192ll * 1024 * 1024;
     HttpServer site;
     site.setPage(QStringLiteral("/kvelora/adv/"), titledPage("advert"));
-    site.setPage(QStringLiteral("/grow.htm"), kGrowingPage);
+    site.setPage(QStringLiteral("/grow.htm"), page);
     site.setPage(QStringLiteral("/calm.htm"), titledPage("calm"));
     site.setPage(QStringLiteral("/after.htm"), titledPage("after"));
     Harness::Options options;
