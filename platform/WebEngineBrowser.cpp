@@ -152,7 +152,6 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   answerTimer_.setInterval(kAnswerTimeoutMs);
   connect(&answerTimer_, &QTimer::timeout, this, &WebEngineBrowser::answerTimedOut);
   reloadTimer_.setSingleShot(true);
-  reloadTimer_.setInterval(kReloadPauseMs);
   connect(&reloadTimer_, &QTimer::timeout, this, &WebEngineBrowser::reloadAfterEnd);
   everyView().append(this);
 }
@@ -183,6 +182,7 @@ QWebEngineView* WebEngineBrowser::view() {
       if (page->renderProcessPid() > 0) rendererPid_ = page->renderProcessPid();
     };
     connect(page, &QWebEnginePage::renderProcessPidChanged, this, noteRenderer);
+    connect(page, &QWebEnginePage::loadStarted, this, noteRenderer);
     connect(page, &QWebEnginePage::loadProgress, this, noteRenderer);
     connect(page, &QWebEnginePage::loadFinished, this, noteRenderer);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEngineBrowser::rendererEnded);
@@ -199,6 +199,7 @@ void WebEngineBrowser::Navigate(const QString& url) {
     throw KveloraError(QStringLiteral("Invalid address: ") + url);
   pending_ = address;
   reloadTimer_.stop();  // what is asked for now replaces any reload of the old page
+  endsInARow_ = 0;
   if (startHeld) {
     if (!waiting().contains(this)) waiting().append(this);
     return;
@@ -217,15 +218,25 @@ void WebEngineBrowser::loadPending() {
 }
 
 // The page's renderer ended, and with it every page that ran there. The view whose
-// load began last among them waits for its next Navigate; the others load again.
+// load began last among them caused it; the others load their pages again soon.
 void WebEngineBrowser::rendererEnded() {
   answerTimer_.stop();
   showPlaceholder();
+  if (address_.isEmpty()) return;
+  // A view whose renderer is not known yet had a load under way: with one renderer
+  // for all views, it ran in this one.
   const auto sharedAndLater = [this](const WebEngineBrowser* other) {
-    return other != this && rendererPid_ > 0 && other->rendererPid_ == rendererPid_ && other->loadOrder_ > loadOrder_;
+    const bool shared = other->rendererPid_ == rendererPid_ || rendererPid_ <= 0 || other->rendererPid_ <= 0;
+    return other != this && other->loadOrder_ > loadOrder_ && shared;
   };
   const bool causedIt = std::none_of(everyView().cbegin(), everyView().cend(), sharedAndLater);
-  if (!causedIt && !address_.isEmpty()) reloadTimer_.start();
+  if (causedIt) {
+    reloadTimer_.setInterval(ownReloadPauseMs_ << std::min(endsInARow_, 4));
+    ++endsInARow_;
+  } else {
+    reloadTimer_.setInterval(reloadPauseMs_);
+  }
+  reloadTimer_.start();
 }
 
 void WebEngineBrowser::reloadAfterEnd() {

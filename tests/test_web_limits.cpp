@@ -4,6 +4,7 @@
 // the page, while the next load starts a fresh renderer. The advert frame and the
 // elite window share that renderer: the view whose page did not cause the end loads
 // its page again by itself. Real Qt WebEngine against a loopback site.
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -220,6 +221,39 @@ class WebLimitsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 5000);
     QVERIFY(!watch->isWatching());
     QVERIFY(browser.showsPlaceholder());
+  }
+
+  // A page whose own renderer keeps ending is tried again after a pause that doubles
+  // each time, until the next Navigate.
+  void ownPageIsTriedAgainLessAndLessOften() {
+    HttpServer site;
+    site.setPage(QStringLiteral("/a.htm"), titledPage("a"));
+    site.setPage(QStringLiteral("/b.htm"), titledPage("b"));
+    QList<qint64> asked;  // when /a.htm was asked for, in ms
+    QElapsedTimer clock;
+    clock.start();
+    connect(&site, &HttpServer::requested, this, [&](const QString& path) {
+      if (path == QLatin1String("/a.htm")) asked.append(clock.elapsed());
+    });
+    WebEngineBrowser browser;
+    browser.resize(200, 100);
+    browser.setReloadPauses(100, 300);
+    browser.memoryWatch()->setLimit(1);  // every renderer is ended as soon as it is seen
+    browser.Navigate(site.base() + QStringLiteral("/a.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(asked.size() >= 4, 15000);
+    QVERIFY(browser.showsPlaceholder() || browser.view()->page()->renderProcessPid() > 0);
+    // Pauses of 300, 600 and 1200 ms, each plus the time a renderer takes to start.
+    const qint64 first = asked[2] - asked[1], second = asked[3] - asked[2];
+    QVERIFY2(asked[1] - asked[0] >= 300 && first >= 600 && second >= 1200 && second > first,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(asked[1] - asked[0]).arg(first).arg(second)));
+    // A Navigate starts afresh.
+    browser.memoryWatch()->setLimit(RendererMemoryWatch::kDefaultLimitBytes);
+    browser.Navigate(site.base() + QStringLiteral("/b.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("b"), 15000);
+    QTRY_VERIFY(!browser.showsPlaceholder());
+    const qsizetype askedBefore = asked.size();
+    QTest::qWait(2500);
+    QCOMPARE(asked.size(), askedBefore);
   }
 };
 
