@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/WebLog.h"
@@ -115,15 +116,19 @@ void RendererMemoryWatch::stop() {
 qint64 RendererMemoryWatch::readResident() const { return readResidentFrom(statm_); }
 
 void RendererMemoryWatch::check() {
+  // A shared renderer is read by one watch, against the lowest limit of its pages.
+  qint64 limit = limitBytes_;
   for (const RendererMemoryWatch* other : std::as_const(everyWatch())) {
-    if (other != this && other->pid_ == pid_ && other->isWatching() && other->readsBefore(this)) return;
+    if (other == this || other->pid_ != pid_ || !other->isWatching()) continue;
+    if (other->readsBefore(this)) return;
+    limit = std::min(limit, other->limitBytes_);
   }
   const qint64 resident = readResident();
   if (resident <= 0) {  // gone, or a zombie whose memory is freed: Qt WebEngine reports its end
     stop();
     return;
   }
-  if (resident <= limitBytes_) return;
+  if (resident <= limit) return;
   const qint64 pid = pid_;
   // The renderer is a child of this process (or of its zygote): its pid is not reused before it is reaped.
   ::kill(pid_t(pid), SIGKILL);
@@ -132,6 +137,6 @@ void RendererMemoryWatch::check() {
     if (watch->pid_ == pid) watch->stop();
   }
   qCWarning(webLog, "a web page's renderer uses %lld MB, past the limit of %lld MB; it is ended", resident >> 20,
-            limitBytes_ >> 20);
+            limit >> 20);
   Q_EMIT rendererDropped(resident);
 }

@@ -27,6 +27,7 @@ class RendererMemoryWatch : public QObject {
 
   // The resident size of a process in bytes, or -1 when it cannot be read.
   static qint64 residentBytes(qint64 pid);
+  // A renderer shared by several pages is held to the lowest of their limits.
   void setLimit(qint64 bytes) { limitBytes_ = bytes; }
   qint64 limit() const { return limitBytes_; }
   // True while a renderer is being watched.
