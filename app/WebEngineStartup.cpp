@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include "platform/WebLog.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 void allowWebEngineAsRoot() {
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    std::fprintf(stderr, "kvelora: running as root, so the web view's sandbox is off\n");
+    qCWarning(webLog, "running as root, so the web view's sandbox is off");
   }
 }
 
@@ -22,7 +22,9 @@ void allowWebEngineAsRoot() {
 
 QStringList webEngineSwitches() {
   QStringList switches{
-      // Both web views share one renderer process.
+      // Both web views share one renderer process: a second one would cost about as
+      // much memory again as the pages themselves. When it is ended, the view that
+      // did not cause it loads its page again (WebEngineBrowser).
       QStringLiteral("--renderer-process-limit=1"),
       // A page's JavaScript heap stops at 128 MB; past it the page's renderer ends
       // instead of taking the machine's memory.

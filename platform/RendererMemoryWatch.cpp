@@ -1,42 +1,142 @@
 #include "platform/RendererMemoryWatch.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QList>
 #include <QWebEnginePage>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/WebLog.h"
+
+namespace {
+
+// The second field of a statm text: resident pages.
+qint64 residentPages(const char* text) {
+  char* end = nullptr;
+  std::strtoll(text, &end, 10);  // the whole size
+  const char* resident = end;
+  const long long pages = std::strtoll(resident, &end, 10);
+  return end == resident ? -1 : pages;
+}
+
+qint64 readResidentFrom(int fd) {
+  char text[128];
+  if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return -1;
+  const ssize_t size = ::read(fd, text, sizeof text - 1);
+  if (size <= 0) return -1;  // the process is gone
+  text[size] = '\0';
+  const qint64 pages = residentPages(text);
+  return pages < 0 ? -1 : pages * ::sysconf(_SC_PAGESIZE);
+}
+
+int openStatm(qint64 pid) {
+  return pid > 0 ? ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/statm").constData(), O_RDONLY | O_CLOEXEC)
+                 : -1;
+}
+
+// Every watch, so that a renderer shared by several pages is read and ended once.
+QList<RendererMemoryWatch*>& everyWatch() {
+  static QList<RendererMemoryWatch*> watches;
+  return watches;
+}
+
+}  // namespace
 
 RendererMemoryWatch::RendererMemoryWatch(QWebEnginePage* page, QObject* parent, qint64 limitBytes)
     : QObject(parent), page_(page), limitBytes_(limitBytes) {
-  timer_.setInterval(kIntervalMs);
-  // A coarse timer: the check need not be punctual, and may share wake-ups.
-  timer_.setTimerType(Qt::VeryCoarseTimer);
+  timer_.setInterval(page_->isVisible() ? kIntervalMs : kHiddenIntervalMs);
+  // A precise timer: a coarse one may slip by 5 % of the interval, and punctual checks
+  // are what bound how far past its limit a page can grow.
+  timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &RendererMemoryWatch::check);
-  timer_.start();
+  connect(page_, &QWebEnginePage::renderProcessPidChanged, this, &RendererMemoryWatch::watch);
+  // Qt WebEngine 6.4 does not always report a new renderer; a page's load shows it too.
+  const auto rendererOfPage = [this] { watch(page_->renderProcessPid()); };
+  connect(page_, &QWebEnginePage::loadStarted, this, rendererOfPage);
+  connect(page_, &QWebEnginePage::loadProgress, this, rendererOfPage);
+  connect(page_, &QWebEnginePage::loadFinished, this, rendererOfPage);
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this, &RendererMemoryWatch::stop);
+  connect(page_, &QWebEnginePage::visibleChanged, this, &RendererMemoryWatch::pageShownOrHidden);
+  static quint64 made = 0;
+  order_ = ++made;
+  everyWatch().append(this);
+  watch(page_->renderProcessPid());
+}
+
+RendererMemoryWatch::~RendererMemoryWatch() {
+  stop();
+  everyWatch().removeOne(this);
 }
 
 qint64 RendererMemoryWatch::residentBytes(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (pid <= 0 || !status.open(QIODevice::ReadOnly)) return -1;
-  const QList<QByteArray> lines = status.readAll().split('\n');
-  for (const QByteArray& line : lines) {
-    if (!line.startsWith("VmRSS:")) continue;
-    const QList<QByteArray> fields = line.simplified().split(' ');
-    return fields.size() >= 2 ? fields[1].toLongLong() * 1024 : -1;
-  }
-  return -1;
+  const int fd = openStatm(pid);
+  const qint64 bytes = readResidentFrom(fd);
+  if (fd >= 0) ::close(fd);
+  return bytes;
 }
 
-void RendererMemoryWatch::check() {
-  const qint64 pid = page_->renderProcessPid();
+void RendererMemoryWatch::watch(qint64 pid) {
+  if (pid == pid_ && timer_.isActive()) return;
+  stop();
   // A renderer running inside this process is never ended from here.
-  if (pid <= 0 || pid == qint64(getpid())) return;
-  const qint64 resident = residentBytes(pid);
-  if (resident <= limitBytes_) return;
-  std::fprintf(stderr, "kvelora: a web page's renderer uses %lld MB, past the limit of %lld MB; it is dropped\n",
-               resident >> 20, limitBytes_ >> 20);
+  if (pid <= 0 || pid == qint64(::getpid())) return;
+  statm_ = openStatm(pid);
+  if (statm_ < 0) return;
+  pid_ = pid;
+  timer_.start();
+  check();  // a renderer can be large already when it is handed over
+}
+
+void RendererMemoryWatch::pageShownOrHidden() {
+  const int interval = page_->isVisible() ? kIntervalMs : kHiddenIntervalMs;
+  if (interval == timer_.interval()) return;
+  timer_.setInterval(interval);                               // restarts an active timer
+  if (timer_.isActive() && interval == kIntervalMs) check();  // shown: read at once
+}
+
+// Whether this watch reads a shared renderer rather than other: the more frequent
+// one, or of two alike the one made first.
+bool RendererMemoryWatch::readsBefore(const RendererMemoryWatch* other) const {
+  if (timer_.interval() != other->timer_.interval()) return timer_.interval() < other->timer_.interval();
+  return order_ < other->order_;
+}
+
+void RendererMemoryWatch::stop() {
+  timer_.stop();
+  if (statm_ >= 0) ::close(statm_);
+  statm_ = -1;
+  pid_ = 0;
+}
+
+qint64 RendererMemoryWatch::readResident() const { return readResidentFrom(statm_); }
+
+void RendererMemoryWatch::check() {
+  // A shared renderer is read by one watch, against the lowest limit of its pages.
+  qint64 limit = limitBytes_;
+  for (const RendererMemoryWatch* other : std::as_const(everyWatch())) {
+    if (other == this || other->pid_ != pid_ || !other->isWatching()) continue;
+    if (other->readsBefore(this)) return;
+    limit = std::min(limit, other->limitBytes_);
+  }
+  const qint64 resident = readResident();
+  if (resident <= 0) {  // gone, or a zombie whose memory is freed: Qt WebEngine reports its end
+    stop();
+    return;
+  }
+  if (resident <= limit) return;
+  const qint64 pid = pid_;
+  // The renderer is a child of this process (or of its zygote): its pid is not reused before it is reaped.
   ::kill(pid_t(pid), SIGKILL);
+  // Its memory is freed only as it exits: no other watch may read it meanwhile and end it again.
+  for (RendererMemoryWatch* watch : std::as_const(everyWatch())) {
+    if (watch->pid_ == pid) watch->stop();
+  }
+  qCWarning(webLog, "a web page's renderer uses %lld MB, past the limit of %lld MB; it is ended", resident >> 20,
+            limit >> 20);
   Q_EMIT rendererDropped(resident);
 }

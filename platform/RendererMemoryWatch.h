@@ -1,10 +1,15 @@
 #pragma once
-// Keeps a web page's renderer process within a memory limit. Every few seconds it
-// reads the resident size of the page's renderer from /proc; past the limit it ends
-// that renderer, so the page is dropped and shows the placeholder until the next load, which
-// starts a fresh renderer. The JavaScript heap has its own, lower bound (a Chromium
-// switch); this catches what grows outside it: images, canvases, the DOM.
-// GUI thread only; reading /proc touches no disk.
+// Keeps a web page's renderer process within a memory limit. While the page has a
+// renderer, it reads that renderer's resident size from /proc every kIntervalMs
+// (every kHiddenIntervalMs while the page is not shown, when Chromium slows its
+// timers too); past the limit it ends the renderer, so the page is dropped and
+// shows the placeholder until it loads again in a fresh renderer. The JavaScript
+// heap has its own, lower bound (a Chromium switch); this catches what grows outside
+// it: typed arrays, images, canvases, the DOM. A page growing as fast as a renderer
+// can allocate passes its limit by at most one interval's growth before it is ended.
+// With no renderer (no page yet, or the renderer ended) the watch sleeps. Of the
+// watches on one shared renderer, only the most frequent reads it.
+// GUI thread only; one read of an open /proc file per check, no disk.
 #include <QObject>
 #include <QTimer>
 
@@ -14,21 +19,37 @@ class RendererMemoryWatch : public QObject {
   Q_OBJECT
  public:
   static constexpr qint64 kDefaultLimitBytes = 384ll * 1024 * 1024;
-  static constexpr int kIntervalMs = 2000;
+  static constexpr int kIntervalMs = 100;
+  static constexpr int kHiddenIntervalMs = 1000;
 
   RendererMemoryWatch(QWebEnginePage* page, QObject* parent, qint64 limitBytes = kDefaultLimitBytes);
+  ~RendererMemoryWatch() override;
 
   // The resident size of a process in bytes, or -1 when it cannot be read.
   static qint64 residentBytes(qint64 pid);
+  // A renderer shared by several pages is held to the lowest of their limits.
   void setLimit(qint64 bytes) { limitBytes_ = bytes; }
+  qint64 limit() const { return limitBytes_; }
+  // True while a renderer is being watched.
+  bool isWatching() const { return timer_.isActive(); }
+  int intervalMs() const { return timer_.interval(); }
 
  Q_SIGNALS:
+  // Emitted once the renderer has been sent its end, with the size that passed the limit.
   void rendererDropped(qint64 residentBytes);
 
  private:
+  void watch(qint64 pid);
+  void pageShownOrHidden();
+  bool readsBefore(const RendererMemoryWatch* other) const;
+  void stop();
   void check();
+  qint64 readResident() const;
 
   QWebEnginePage* page_;
   qint64 limitBytes_;
+  qint64 pid_ = 0;
+  quint64 order_ = 0;  // in the order watches were made
+  int statm_ = -1;     // /proc/<pid>/statm of the watched renderer, kept open between checks
   QTimer timer_;
 };

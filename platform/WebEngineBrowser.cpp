@@ -17,6 +17,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Error.h"
@@ -124,6 +125,14 @@ QList<QPointer<WebEngineBrowser>>& waiting() {
   return views;
 }
 
+// Every view that exists, to find which shared a renderer that ended.
+QList<WebEngineBrowser*>& everyView() {
+  static QList<WebEngineBrowser*> views;
+  return views;
+}
+
+quint64 lastLoadOrder = 0;
+
 }  // namespace
 
 void WebEngineBrowser::holdStart() { startHeld = true; }
@@ -142,9 +151,12 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   answerTimer_.setSingleShot(true);
   answerTimer_.setInterval(kAnswerTimeoutMs);
   connect(&answerTimer_, &QTimer::timeout, this, &WebEngineBrowser::answerTimedOut);
+  reloadTimer_.setSingleShot(true);
+  connect(&reloadTimer_, &QTimer::timeout, this, &WebEngineBrowser::reloadAfterEnd);
+  everyView().append(this);
 }
 
-WebEngineBrowser::~WebEngineBrowser() = default;
+WebEngineBrowser::~WebEngineBrowser() { everyView().removeOne(this); }
 
 QWebEngineView* WebEngineBrowser::view() {
   if (!view_) {
@@ -164,10 +176,16 @@ QWebEngineView* WebEngineBrowser::view() {
     connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
       if (percent > 10) documentArrived_ = true;
     });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-      answerTimer_.stop();
-      showPlaceholder();
-    });
+    // The renderer a page runs in is known once its load is under way (Qt WebEngine
+    // 6.4 does not always report it by itself); it is kept after the renderer ends.
+    const auto noteRenderer = [this, page] {
+      if (page->renderProcessPid() > 0) rendererPid_ = page->renderProcessPid();
+    };
+    connect(page, &QWebEnginePage::renderProcessPidChanged, this, noteRenderer);
+    connect(page, &QWebEnginePage::loadStarted, this, noteRenderer);
+    connect(page, &QWebEnginePage::loadProgress, this, noteRenderer);
+    connect(page, &QWebEnginePage::loadFinished, this, noteRenderer);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebEngineBrowser::rendererEnded);
     if (placeholder_) placeholder_->raise();
   }
   return view_;
@@ -180,6 +198,8 @@ void WebEngineBrowser::Navigate(const QString& url) {
   if (!address.isValid() || address.isRelative() || !isWebScheme(address.scheme()) || address.host().isEmpty())
     throw KveloraError(QStringLiteral("Invalid address: ") + url);
   pending_ = address;
+  reloadTimer_.stop();  // what is asked for now replaces any reload of the old page
+  endsInARow_ = 0;
   if (startHeld) {
     if (!waiting().contains(this)) waiting().append(this);
     return;
@@ -192,7 +212,38 @@ void WebEngineBrowser::loadPending() {
   QWebEngineView* web = view();
   documentArrived_ = false;
   answerTimer_.start();
-  web->load(std::exchange(pending_, QUrl()));
+  address_ = std::exchange(pending_, QUrl());
+  loadOrder_ = ++lastLoadOrder;
+  web->load(address_);
+}
+
+// The page's renderer ended, and with it every page that ran there. The view whose
+// load began last among them caused it; the others load their pages again soon.
+void WebEngineBrowser::rendererEnded() {
+  answerTimer_.stop();
+  showPlaceholder();
+  if (address_.isEmpty()) return;
+  // A view whose renderer is not known yet had a load under way: with one renderer
+  // for all views, it ran in this one.
+  const auto sharedAndLater = [this](const WebEngineBrowser* other) {
+    const bool shared = other->rendererPid_ == rendererPid_ || rendererPid_ <= 0 || other->rendererPid_ <= 0;
+    return other != this && other->loadOrder_ > loadOrder_ && shared;
+  };
+  const bool causedIt = std::none_of(everyView().cbegin(), everyView().cend(), sharedAndLater);
+  if (causedIt) {
+    reloadTimer_.setInterval(ownReloadPauseMs_ << std::min(endsInARow_, 4));
+    ++endsInARow_;
+  } else {
+    reloadTimer_.setInterval(reloadPauseMs_);
+  }
+  reloadTimer_.start();
+}
+
+void WebEngineBrowser::reloadAfterEnd() {
+  if (pending_.isEmpty() && !address_.isEmpty()) {
+    pending_ = address_;
+    loadPending();
+  }
 }
 
 void WebEngineBrowser::loadingChanged(const QWebEngineLoadingInfo& info) {

@@ -1,0 +1,3 @@
+#include "platform/WebLog.h"
+
+Q_LOGGING_CATEGORY(webLog, "kvelora.web", QtWarningMsg)
