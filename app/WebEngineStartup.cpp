@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "platform/WebLog.h"
+#include "platform/Log.h"
 
 namespace {
 

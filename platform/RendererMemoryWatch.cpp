@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/WebLog.h"
+#include "platform/Log.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#include "platform/WebLog.h"
-
-Q_LOGGING_CATEGORY(webLog, "kvelora.web", QtWarningMsg)
