@@ -17,6 +17,7 @@
 #include "mpris/MprisRootAdaptor.h"
 #include "mpris/PlaybackReading.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "player/MediaPlayer.h"
 
 const QString MprisService::kServiceName = QStringLiteral("org.mpris.MediaPlayer2.kvelora");
@@ -62,12 +63,12 @@ MprisService::~MprisService() {
 
 bool MprisService::registerOn(const QDBusConnection& bus) {
   if (!bus.isConnected()) {
-    qWarning("kvelora: no session bus, so media keys and the desktop's sound menu do not reach the player");
+    qCWarning(mprisLog, "no session bus, so media keys and the desktop's sound menu do not reach the player");
     return false;
   }
   bus_ = bus;
   if (!bus_.registerObject(kObjectPath, this)) {
-    qWarning("kvelora: the MPRIS object could not be registered");
+    qCWarning(mprisLog, "the MPRIS object could not be registered");
     return false;
   }
   objectRegistered_ = true;
@@ -85,7 +86,7 @@ bool MprisService::registerOn(const QDBusConnection& bus) {
     if (registered_) {
       published_ = playerProperties();
     } else {
-      qWarning("kvelora: the bus name %s is taken; another player answers to it", qUtf8Printable(kServiceName));
+      qCWarning(mprisLog, "the bus name %s is taken; another player answers to it", qUtf8Printable(kServiceName));
     }
     Q_EMIT busNameAnswered(registered_);
   });
@@ -112,19 +113,18 @@ void MprisService::refresh() {
   bus_.send(signal);
 }
 
-// The status text; a player that cannot run has none, and reads as stopped.
-QString MprisService::statusText() const {
-  QString text;
+// A player that cannot run reads as stopped.
+PlayerStatus MprisService::playerState() const {
   try {
-    text = host_.player->status();
+    return host_.player->state();
   } catch (const KveloraError&) {
+    return PlayerStatus::failed(FailureCause::Unavailable);
   }
-  return text;
 }
 
 bool MprisService::hasLocator() const { return !host_.player->URL().isEmpty(); }
 
-QString MprisService::playbackStatus() const { return readPlayback(statusText(), hasLocator()).playbackStatus; }
+QString MprisService::playbackStatus() const { return readPlayback(playerState(), hasLocator()).playbackStatus; }
 
 QVariantMap MprisService::metadata() const {
   QVariantMap map;
@@ -144,7 +144,7 @@ QVariantMap MprisService::metadata() const {
   const bool fromList = locator == chosenLocator_ && !chosenLabel_.isEmpty();
   map.insert(QStringLiteral("xesam:title"), fromList ? chosenLabel_ : locator);
   map.insert(QStringLiteral("xesam:url"), locator);
-  const QString nowPlaying = readPlayback(statusText(), true).nowPlaying;
+  const QString nowPlaying = readPlayback(playerState(), true).nowPlaying;
   if (!nowPlaying.isEmpty()) map.insert(QStringLiteral("xesam:artist"), QStringList{nowPlaying});
   if (!artUrl_.isEmpty()) map.insert(QStringLiteral("mpris:artUrl"), artUrl_);
   return map;

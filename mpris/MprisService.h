@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "mpris/MprisHost.h"
+#include "player/PlayerStatus.h"
 
 class MprisService : public QObject, protected QDBusContext {
   Q_OBJECT
@@ -58,7 +59,7 @@ class MprisService : public QObject, protected QDBusContext {
 
  private:
   QVariantMap playerProperties() const;
-  QString statusText() const;
+  PlayerStatus playerState() const;
   QString artUrl() const;
   // Runs one command for a D-Bus caller; a KveloraError becomes the caller's error reply.
   void runForCaller(const std::function<void()>& command);

@@ -2,18 +2,21 @@
 // The media player component `WMP` as the windows see it: a widget that shows the
 // video and offers exactly the operations the program uses. Calls return at once;
 // a call that fails throws KveloraError with the player's own description.
-// A stream that cannot be played is never a failed call: it shows in status().
+// A stream that cannot be played is never a failed call: it shows in its state.
 #include <QString>
 #include <QWidget>
+
+#include "player/PlayerStatus.h"
 
 class MediaPlayer : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
 
-  virtual QString URL() const = 0;              // the locator last set
-  virtual void setURL(const QString& url) = 0;  // drops the stream; autoStart plays the new one
-  virtual QString status() const = 0;
+  virtual QString URL() const = 0;                           // the locator last set
+  virtual void setURL(const QString& url) = 0;               // drops the stream; autoStart plays the new one
+  virtual PlayerStatus state() const = 0;                    // what the player does now, and why
+  virtual QString status() const { return state().text(); }  // the state in the program's words
   virtual void setFullScreen(bool on) = 0;
   virtual void play() = 0;
   virtual void pause() = 0;

@@ -1,15 +1,23 @@
 #pragma once
-// The player's states and the Ukrainian status words shown for them.
+// The player's state as a value, and the one place its Ukrainian status text is made.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 enum class PlayerState {
   Idle,  // nothing opened yet
-  Connecting,
+  Opening,
   Buffering,  // with a percentage
   Playing,    // with the now-playing title, if the stream sends one
   Paused,
   Stopped,
+  Reconnecting,  // a stream that played dropped: with the attempt and, while waiting, its time
+  Failed,        // with the cause
+};
+
+// Why a stream stopped by itself.
+enum class FailureCause {
+  Other,            // anything not told apart below
   NotFound,         // HTTP 404, an unknown host
   Refused,          // the connection was refused
   NoAnswer,         // the watchdog gave up: no data for too long
@@ -19,21 +27,20 @@ enum class PlayerState {
   NotMedia,         // the locator answered, but with neither sound nor picture (a web page, say)
   ServerError,      // the server answered with an error of its own (HTTP 5xx)
   RedirectLoop,     // the server's redirections lead round in a circle, or on and on
-  Reconnecting,     // a stream that played dropped and is being opened again: with the attempt
-  Failed,           // anything else that stops a stream
+  Unavailable,      // libVLC itself could not start
 };
 
 struct PlayerStatus {
   PlayerState state = PlayerState::Idle;
   int bufferPercent = 0;
   QString title;
-  int attempt = 0;  // of reconnecting, from 1
+  int attempt = 0;          // of reconnecting, from 1
+  QDateTime nextAttemptAt;  // of reconnecting: when the attempt starts; null once it has
+  FailureCause cause = FailureCause::Other;
 
+  static PlayerStatus failed(FailureCause cause);
   QString text() const;
 };
-
-// The text shown when libVLC cannot start at all; every call then fails with it.
-QString playerUnavailableText();
 
 // A now-playing title as the stream sent it: UTF-8 when the bytes are valid UTF-8,
 // else Windows-1251, which is what many Ukrainian stations send.

@@ -6,7 +6,7 @@
 
 #include <vlc/vlc.h>
 
-#include "player/IcyTitleProbe.h"
+#include "player/TitleRefresh.h"
 #include "player/VideoSurface.h"
 
 namespace {
@@ -22,14 +22,15 @@ constexpr libvlc_event_type_t kPlayerEvents[] = {
 VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
     : options_(options),
       surface_(surface),
+      chain_(options.maxPlaylistDepth),
       watchdog_(new QTimer(this)),
-      titleProbe_(new IcyTitleProbe(this)),
       reconnect_(options.reconnect),
       retryTimer_(new QTimer(this)) {
-  // libVLC's own HTTP user agent, for a version string "3.0.24 Vetinari".
+  // The title probe sends libVLC's own HTTP user agent (from a version string
+  // "3.0.24 Vetinari"), so servers answer it as they answer the stream.
   const QByteArray version = QByteArray(libvlc_get_version()).split(' ').first();
-  userAgent_ = "VLC/" + version + " LibVLC/" + version;
-  connect(titleProbe_, &IcyTitleProbe::finished, this, &VlcEngine::showProbedTitle);
+  titles_ = new TitleRefresh(options_.titleRefreshMs, "VLC/" + version + " LibVLC/" + version, this);
+  connect(titles_, &TitleRefresh::titleChanged, this, &VlcEngine::showTitle);
   watchdog_->setSingleShot(true);
   watchdog_->setInterval(options_.watchdogMs);
   connect(watchdog_, &QTimer::timeout, this, &VlcEngine::watchdogExpired);
@@ -97,9 +98,13 @@ void VlcEngine::open(const QString& url) {
 }
 
 void VlcEngine::openLocator() {
-  depth_ = 0;
-  chain_.clear();
-  startMedia(libvlc_media_new_location(instance_, url_.toUtf8().constData()));
+  libvlc_media_t* media = libvlc_media_new_location(instance_, url_.toUtf8().constData());
+  if (media) {
+    char* mrl = libvlc_media_get_mrl(media);
+    chain_.startAt(QString::fromUtf8(mrl));
+    libvlc_free(mrl);
+  }
+  startMedia(media);
 }
 
 void VlcEngine::play() {
@@ -155,15 +160,11 @@ void VlcEngine::applyVolume() {
 
 void VlcEngine::startMedia(libvlc_media_t* media) {
   if (!media) {
-    fail(PlayerState::Failed);
+    fail(FailureCause::Other);
     return;
   }
   media_ = media;
-  char* mrl = libvlc_media_get_mrl(media_);
-  chain_.append(QString::fromUtf8(mrl));
-  libvlc_free(mrl);
-  titleDropped_ = false;
-  lastProbe_.invalidate();
+  titles_->restart();
   libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
   ++generation_;
   failureLog_.reset();
@@ -175,9 +176,10 @@ void VlcEngine::startMedia(libvlc_media_t* media) {
   sounded_ = false;
   if (retrying_) {
     status_.attempt = reconnect_.attempt();
+    status_.nextAttemptAt = QDateTime();
     report(PlayerState::Reconnecting);
   } else {
-    report(PlayerState::Connecting);
+    report(PlayerState::Opening);
   }
   watchdog_->start();
   libvlc_media_player_play(player_);
@@ -193,7 +195,7 @@ void VlcEngine::releaseMedia() {
 // libVLC's stop may block for a while; it runs here, never on the GUI thread.
 void VlcEngine::stopPlayer() {
   watchdog_->stop();
-  titleProbe_->cancel();
+  titles_->cancel();
   active_ = false;
   paused_ = false;
   if (player_) libvlc_media_player_stop(player_);
@@ -224,7 +226,7 @@ void VlcEngine::handle(const Event& event) {
       break;
     case libvlc_MediaPlayerTimeChanged:
       progress();
-      if (status_.state == PlayerState::Connecting || status_.state == PlayerState::Reconnecting) reportPlaying();
+      if (status_.state == PlayerState::Opening || status_.state == PlayerState::Reconnecting) reportPlaying();
       break;
     case libvlc_MediaPlayerPaused:
       paused_ = true;
@@ -255,15 +257,15 @@ void VlcEngine::followPlaylistOrEnd() {
     libvlc_media_list_release(items);
   }
   if (!next) {
-    fail(sounded_ ? PlayerState::Ended : PlayerState::NotMedia);
+    fail(sounded_ ? FailureCause::Ended : FailureCause::NotMedia);
     return;
   }
   char* mrl = libvlc_media_get_mrl(next);
-  const bool seen = chain_.contains(QString::fromUtf8(mrl));
+  const PlaylistChain::Step step = chain_.follow(QString::fromUtf8(mrl));
   libvlc_free(mrl);
-  if (seen || ++depth_ > options_.maxPlaylistDepth) {
+  if (step != PlaylistChain::Step::Follow) {
     libvlc_media_release(next);
-    fail(seen ? PlayerState::PlaylistLoop : PlayerState::PlaylistTooDeep);
+    fail(step == PlaylistChain::Step::Loop ? FailureCause::PlaylistLoop : FailureCause::PlaylistTooDeep);
     return;
   }
   stopPlayer();
@@ -279,20 +281,26 @@ void VlcEngine::reportPlaying() {
 }
 
 // The stream stopped without a command: one that has played since the user chose it
-// is opened again after the pause Reconnect gives; anything else shows its reason.
-// A stream the user paused is not reopened behind the user's back.
-void VlcEngine::fail(PlayerState reason) {
+// is opened again after the pause Reconnect gives, and shows as reconnecting from now
+// on; anything else shows its cause. A stream the user paused is not reopened behind
+// the user's back.
+void VlcEngine::fail(FailureCause cause) {
   const bool userPaused = paused_;
   stopPlayer();
   const int pause = userPaused ? -1 : reconnect_.dropped(clock_.elapsed());
   if (pause < 0) {
     retrying_ = false;
-    report(reason);
+    status_.cause = cause;
+    report(PlayerState::Failed);
     return;
   }
   retrying_ = true;
   retryGeneration_ = generation_.load();
   retryTimer_->start(pause);  // a first attempt at once still waits for this command to end
+  status_.title.clear();
+  status_.attempt = reconnect_.attempt();
+  status_.nextAttemptAt = QDateTime::currentDateTimeUtc().addMSecs(pause);
+  report(PlayerState::Reconnecting);
 }
 
 // Any command since the drop moved the generation on and cancelled the retry.
@@ -325,47 +333,16 @@ void VlcEngine::readVideoFormat() {
   if (tracks) libvlc_media_tracks_release(tracks, count);
 }
 
-// libVLC reports no title both as a stream opens and, once it plays, each time an
-// ICY metadata block brings a title that is not valid UTF-8: libVLC drops such a
-// title whole, so it is read over a side connection and decoded as Windows-1251.
 void VlcEngine::readTitle() {
   char* title = libvlc_media_get_meta(media_, libvlc_meta_NowPlaying);
-  if (title || !started_) {
-    titleDropped_ = false;
-    titleProbe_->cancel();
-    status_.title = title ? decodeTitle(QByteArray(title)) : QString();
-    libvlc_free(title);
-    if (status_.state == PlayerState::Playing) Q_EMIT statusChanged(status_);
-    return;
-  }
-  const bool justDropped = !titleDropped_;
-  titleDropped_ = true;
-  if (justDropped && !status_.title.isEmpty()) {
-    status_.title.clear();  // the last readable title is out of date
-    if (status_.state == PlayerState::Playing) Q_EMIT statusChanged(status_);
-  }
-  probeTitle(justDropped);
-}
-
-// A dropped title repeats with every metadata block, so a new probe waits for the
-// refresh interval, except for the first one and one soon after a readable title.
-void VlcEngine::probeTitle(bool titleJustDropped) {
-  constexpr qint64 kShortestGapMs = 5000;
-  if (titleProbe_->running()) return;
-  if (lastProbe_.isValid()) {
-    const qint64 gap =
-        titleJustDropped ? qMin<qint64>(kShortestGapMs, options_.titleRefreshMs) : options_.titleRefreshMs;
-    if (lastProbe_.elapsed() < gap) return;
-  }
-  char* mrl = libvlc_media_get_mrl(media_);
-  const QUrl url = QUrl::fromEncoded(QByteArray(mrl));
+  char* mrl = title || !started_ ? nullptr : libvlc_media_get_mrl(media_);
+  titles_->reported(title, started_, mrl ? QUrl::fromEncoded(QByteArray(mrl)) : QUrl());
+  libvlc_free(title);
   libvlc_free(mrl);
-  if (titleProbe_->start(url, userAgent_)) lastProbe_.start();
 }
 
-void VlcEngine::showProbedTitle(const QByteArray& raw) {
-  const QString title = decodeTitle(raw);
-  if (!active_ || !titleDropped_ || title.isEmpty() || title == status_.title) return;
+void VlcEngine::showTitle(const QString& title) {
+  if (!active_ || title == status_.title) return;
   status_.title = title;
   if (status_.state == PlayerState::Playing) Q_EMIT statusChanged(status_);
 }
@@ -385,5 +362,5 @@ void VlcEngine::progress() {
 void VlcEngine::watchdogExpired() {
   if (!active_) return;
   const bool readButSilent = (started_ || failureLog_.dataSeen()) && !sounded_;
-  fail(readButSilent ? PlayerState::NotMedia : PlayerState::NoAnswer);
+  fail(readButSilent ? FailureCause::NotMedia : FailureCause::NoAnswer);
 }

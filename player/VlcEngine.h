@@ -4,23 +4,22 @@
 // calls; libVLC's events are copied in libVLC's callback, posted to this thread,
 // and turned into a PlayerStatus sent out with statusChanged().
 //
-// It also follows playlists (ASX, M3U and generators that answer with one) to their
-// first entry, telling a loop from a chain too deep, and keeps a watchdog: a stream
-// that shows no progress for options.watchdogMs fails with "no answer". A stream that
-// has played and then ends or fails without a command is opened again, with pauses
-// that Reconnect decides. An ICY title that libVLC drops because it is not UTF-8 is
-// read over a short side connection instead.
+// It follows playlists to their first entry (PlaylistChain), keeps the now-playing
+// title (TitleRefresh) and a watchdog: a stream that shows no progress for
+// options.watchdogMs fails with "no answer". A stream that has played and then ends
+// or fails without a command is opened again, with pauses that Reconnect decides; it
+// shows as reconnecting from the moment the next attempt is set.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
 
 #include "player/PlayerOptions.h"
 #include "player/PlayerStatus.h"
+#include "player/PlaylistChain.h"
 #include "player/Reconnect.h"
 #include "player/VlcFailureLog.h"
 
@@ -29,7 +28,7 @@ struct libvlc_media_player_t;
 struct libvlc_media_t;
 struct libvlc_event_t;
 class VideoSurface;
-class IcyTitleProbe;
+class TitleRefresh;
 
 class VlcEngine : public QObject {
   Q_OBJECT
@@ -68,13 +67,12 @@ class VlcEngine : public QObject {
   void stopPlayer();
   void followPlaylistOrEnd();
   void reportPlaying();
-  void fail(PlayerState reason);  // the stream stopped by itself: try again or show why
+  void fail(FailureCause cause);  // the stream stopped by itself: try again or show why
   void retry();
   void cancelRetry();
   void readVideoFormat();
   void readTitle();
-  void probeTitle(bool titleJustDropped);
-  void showProbedTitle(const QByteArray& raw);
+  void showTitle(const QString& title);
   void report(PlayerState state, int percent = 0);
   void applyVolume();
   void progress();  // data arrived: restart the watchdog
@@ -87,8 +85,7 @@ class VlcEngine : public QObject {
   libvlc_media_t* media_ = nullptr;  // what the player plays now: the locator or a playlist entry
   VlcFailureLog failureLog_;
   QString url_;
-  int depth_ = 0;
-  QStringList chain_;  // the locators opened since the user's one: a repeat is a loop
+  PlaylistChain chain_;
   int volume_ = 50;
   bool active_ = false;  // a stream is open: not stopped, ended or failed
   bool paused_ = false;
@@ -96,10 +93,7 @@ class VlcEngine : public QObject {
   bool sounded_ = false;  // this media has played
   PlayerStatus status_;
   QTimer* watchdog_ = nullptr;
-  IcyTitleProbe* titleProbe_ = nullptr;
-  QByteArray userAgent_;                 // what libVLC sends, so servers answer the probe alike
-  bool titleDropped_ = false;            // libVLC's last title report was a dropped title
-  QElapsedTimer lastProbe_;              // invalid until the stream's first probe
+  TitleRefresh* titles_ = nullptr;
   std::atomic<unsigned> generation_{0};  // events of an earlier stream are ignored
   // Reconnecting a stream that dropped.
   Reconnect reconnect_;

@@ -10,17 +10,17 @@ void VlcFailureLog::attachTo(libvlc_instance_t* instance) { libvlc_log_set(insta
 
 void VlcFailureLog::detachFrom(libvlc_instance_t* instance) { libvlc_log_unset(instance); }
 
-PlayerState VlcFailureLog::classify(const QString& line) {
-  if (line.contains(QLatin1String("Connection refused"), Qt::CaseInsensitive)) return PlayerState::Refused;
+FailureCause VlcFailureLog::classify(const QString& line) {
+  if (line.contains(QLatin1String("Connection refused"), Qt::CaseInsensitive)) return FailureCause::Refused;
   if (line.contains(QLatin1String("HTTP 404")) || line.contains(QLatin1String("HTTP 410")) ||
       line.contains(QLatin1String("cannot resolve")) || line.contains(QLatin1String("Name or service not known")))
-    return PlayerState::NotFound;
+    return FailureCause::NotFound;
   if (line.contains(QLatin1String("redirection loop")) || line.contains(QLatin1String("too many redirections")))
-    return PlayerState::RedirectLoop;
+    return FailureCause::RedirectLoop;
   // libVLC logs "HTTP 500 error" and the like for the server's own failures.
   static const QRegularExpression serverError(QStringLiteral("\\bHTTP 5\\d\\d\\b"));
-  if (serverError.match(line).hasMatch()) return PlayerState::ServerError;
-  return PlayerState::Failed;
+  if (serverError.match(line).hasMatch()) return FailureCause::ServerError;
+  return FailureCause::Other;
 }
 
 // A demuxer or packetizer module (not libVLC's core, "main") has something to say
@@ -42,8 +42,8 @@ void VlcFailureLog::callback(void* data, int level, const vlc_log_t* context, co
   }
   char line[512];
   std::vsnprintf(line, sizeof line, format, args);
-  const PlayerState reason = classify(QString::fromUtf8(line));
-  PlayerState expected = PlayerState::Failed;
+  const FailureCause reason = classify(QString::fromUtf8(line));
+  FailureCause expected = FailureCause::Other;
   // The first reason found wins: later lines are consequences ("can't be opened").
-  if (reason != PlayerState::Failed) self->reason_.compare_exchange_strong(expected, reason);
+  if (reason != FailureCause::Other) self->reason_.compare_exchange_strong(expected, reason);
 }

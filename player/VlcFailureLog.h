@@ -18,18 +18,18 @@ class VlcFailureLog {
   static void detachFrom(libvlc_instance_t* instance);
 
   void reset() {
-    reason_ = PlayerState::Failed;
+    reason_ = FailureCause::Other;
     dataSeen_ = false;
   }
-  PlayerState reason() const { return reason_; }  // Failed when nothing more is known
-  bool dataSeen() const { return dataSeen_; }     // a demuxer has read the stream's bytes
+  FailureCause reason() const { return reason_; }  // Other when nothing more is known
+  bool dataSeen() const { return dataSeen_; }      // a demuxer has read the stream's bytes
 
-  // The failure state a log line tells of, or Failed when it tells of none.
-  static PlayerState classify(const QString& line);
+  // The failure cause a log line tells of, or Other when it tells of none.
+  static FailureCause classify(const QString& line);
 
  private:
   static void callback(void* data, int level, const struct vlc_log_t* context, const char* format, va_list args);
   static bool fromDemuxer(const struct vlc_log_t* context);
-  std::atomic<PlayerState> reason_{PlayerState::Failed};
+  std::atomic<FailureCause> reason_{FailureCause::Other};
   std::atomic<bool> dataSeen_{false};
 };

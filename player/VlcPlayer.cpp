@@ -79,7 +79,7 @@ void VlcPlayer::post(Command command) {
 }
 
 void VlcPlayer::requireEngine() const {
-  if (start_ == Start::Failed) throw KveloraError(playerUnavailableText());
+  if (start_ == Start::Failed) throw KveloraError(PlayerStatus::failed(FailureCause::Unavailable).text());
 }
 
 void VlcPlayer::setURL(const QString& url) {
@@ -93,7 +93,7 @@ void VlcPlayer::setURL(const QString& url) {
   post([engine = engine_, url] { engine->open(url); });
 }
 
-QString VlcPlayer::status() const {
+PlayerStatus VlcPlayer::state() const {
   requireEngine();
   return status_;
 }
@@ -179,16 +179,16 @@ void VlcPlayer::setVolume(int volume) {
 }
 
 void VlcPlayer::showStatus(const PlayerStatus& status) {
-  if (status.state == PlayerState::Stopped || status.state == PlayerState::Connecting ||
+  if (status.state == PlayerState::Stopped || status.state == PlayerState::Opening ||
       status.state == PlayerState::Reconnecting) {
     picture_.clear();
     update();
     if (fullScreen_) fullScreen_->update();
   }
-  const QString text = status.text();
-  if (text == status_) return;
-  status_ = text;
-  Q_EMIT StatusChange();
+  // The status event fires when what the user sees changes: a repeat of the same words is not news.
+  const bool sameWords = status.text() == status_.text();
+  status_ = status;
+  if (!sameWords) Q_EMIT StatusChange();
 }
 
 void VlcPlayer::showFrame(const QImage& frame) {

@@ -1,6 +1,6 @@
 #pragma once
 // The media player component on libVLC: the facade the windows talk to, on the GUI
-// thread. It keeps the locator, the volume and the status text, paints the video,
+// thread. It keeps the locator, the volume and the state, paints the video,
 // and hands every libVLC command to its engine thread, so no call waits.
 // libVLC starts on the engine thread; commands given meanwhile are queued. If it
 // cannot start, the status event fires once and from then on every command throws
@@ -28,7 +28,7 @@ class VlcPlayer : public MediaPlayer {
 
   QString URL() const override { return url_; }
   void setURL(const QString& url) override;
-  QString status() const override;
+  PlayerStatus state() const override;
   void setFullScreen(bool on) override;
   void play() override;
   void pause() override;
@@ -61,7 +61,7 @@ class VlcPlayer : public MediaPlayer {
   void post(Command command);
 
   QString url_;
-  QString status_;
+  PlayerStatus status_;
   int volume_ = 50;
   VideoPicture picture_;
   std::unique_ptr<VideoSurface> surface_;

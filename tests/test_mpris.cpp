@@ -228,6 +228,45 @@ class MprisTest : public QObject {
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
   }
 
+  // Every state of the player as the desktop reads it: on the way to sound, and while a
+  // dropped stream is tried again, the user's intent is to play, and the artist line
+  // carries the reconnecting words so a widget shows them.
+  void everyStateReadsAsItsPlaybackStatus_data() {
+    QTest::addColumn<PlayerStatus>("state");
+    QTest::addColumn<QString>("playback");
+    QTest::addColumn<QString>("artist");
+    auto with = [](PlayerState state) {
+      PlayerStatus status;
+      status.state = state;
+      return status;
+    };
+    PlayerStatus titled = with(PlayerState::Playing);
+    titled.title = QStringLiteral("Гурт - Пісня");
+    PlayerStatus reconnecting = with(PlayerState::Reconnecting);
+    reconnecting.attempt = 3;
+    reconnecting.nextAttemptAt = QDateTime::currentDateTimeUtc().addSecs(4);
+    QTest::newRow("idle") << with(PlayerState::Idle) << "Stopped" << QString();
+    QTest::newRow("opening") << with(PlayerState::Opening) << "Playing" << QString();
+    QTest::newRow("buffering") << with(PlayerState::Buffering) << "Playing" << QString();
+    QTest::newRow("playing") << with(PlayerState::Playing) << "Playing" << QString();
+    QTest::newRow("playing, titled") << titled << "Playing" << QStringLiteral("Гурт - Пісня");
+    QTest::newRow("paused") << with(PlayerState::Paused) << "Paused" << QString();
+    QTest::newRow("stopped") << with(PlayerState::Stopped) << "Stopped" << QString();
+    QTest::newRow("reconnecting") << reconnecting << "Playing" << QStringLiteral("Перепідключення... (спроба 3)");
+    QTest::newRow("failed") << PlayerStatus::failed(FailureCause::Ended) << "Stopped" << QString();
+  }
+  void everyStateReadsAsItsPlaybackStatus() {
+    QFETCH(PlayerStatus, state);
+    QFETCH(QString, playback);
+    QFETCH(QString, artist);
+    startDoubles();
+    harness_->player()->url = server_.url(QStringLiteral("/tone.mp3"));
+    harness_->player()->stateValue = state;
+    harness_->player()->reportStatus(state.text());
+    QCOMPARE(bus_.playerctl({QStringLiteral("status")}).out, playback);
+    QCOMPARE(metadata(bus_, QStringLiteral("xesam:artist")), artist);
+  }
+
  private:
   void startReal() {
     Harness::Options options;

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "mpris/MprisService.h"
 #include "player/Reconnect.h"
 #include "player/VlcPlayer.h"
 #include "support/PlayerProbes.h"
@@ -185,6 +186,67 @@ class PlayerReconnectTest : public QObject {
     const qint64 servedAt = log.clock.elapsed();
     QTRY_COMPARE_WITH_TIMEOUT(log.last(), kPlaying, 5000);
     QVERIFY(log.clock.elapsed() - servedAt < 1200 + 1500);
+  }
+
+  // A server that goes away and comes back again and again. Through every outage the
+  // status says the player reconnects (and MPRIS says "Playing" with those words as
+  // the artist); it never says it plays for more than 2.5 s of an outage, the time
+  // libVLC's buffer may still sound. Each time the server is back, the stream plays.
+  void flappingServerNeverClaimsPlaying() {
+    auto player = makePlayer(quick(500));
+    MprisHost host;
+    host.player = player.get();
+    MprisService mpris(host);
+    StatusLog log(*player);
+    QStringList desktop;  // what MPRIS said at each status: "<playback>|<artist>"
+    connect(player.get(), &MediaPlayer::StatusChange, this, [&] {
+      const QStringList artist = mpris.metadata().value(QStringLiteral("xesam:artist")).toStringList();
+      desktop.append(mpris.playbackStatus() + QLatin1Char('|') + artist.value(0));
+    });
+    player->setURL(server_->url(QStringLiteral("/tone.mp3")));
+    QTRY_COMPARE_WITH_TIMEOUT(log.last(), kPlaying, 8000);
+
+    struct Outage {
+      qint64 from, to;
+    };
+    QList<Outage> outages;
+    const QList<QPair<int, int>> downThenUp = {{3000, 3000}, {6000, 5000}, {1500, 5000}, {9000, 5000}};
+    for (const auto& [down, up] : downThenUp) {
+      const qint64 from = log.clock.elapsed();
+      QVERIFY(server_->setListening(false));
+      QTest::qWait(down);
+      QVERIFY(server_->setListening(true));
+      outages.append({from, log.clock.elapsed()});
+      const int before = int(log.texts.size());
+      QTRY_VERIFY_WITH_TIMEOUT(log.timeOf(kPlaying, before) >= 0, up);
+      QTest::qWait(qMax<qint64>(0, up - (log.clock.elapsed() - outages.last().to)));
+    }
+
+    // The status in force at each moment of each outage.
+    auto statusAt = [&](qint64 t) {
+      QString text;
+      for (int i = 0; i < log.texts.size() && log.times[i] <= t; ++i) text = log.texts[i];
+      return text;
+    };
+    for (const Outage& outage : outages) {
+      qint64 playingMs = 0;
+      bool saidReconnecting = false;
+      for (qint64 t = outage.from; t < outage.to; t += 10) {
+        const QString text = statusAt(t);
+        if (text.startsWith(kPlaying)) playingMs += 10;
+        if (text.startsWith(QStringLiteral("Перепідключення"))) saidReconnecting = true;
+        if (t >= outage.from + 2500)
+          QVERIFY2(text.startsWith(QStringLiteral("Перепідключення")),
+                   qPrintable(QStringLiteral("%1 ms into an outage: %2").arg(t - outage.from).arg(text)));
+      }
+      qInfo("outage of %lld ms: said playing for %lld ms of it", outage.to - outage.from, playingMs);
+      QVERIFY2(playingMs <= 2500, qPrintable(QString::number(playingMs)));
+      QVERIFY(saidReconnecting);
+    }
+    for (int i = 0; i < log.texts.size(); ++i) {
+      if (log.texts[i].startsWith(QStringLiteral("Перепідключення")))
+        QCOMPARE(desktop[i], QStringLiteral("Playing|") + log.texts[i]);
+    }
   }
 
   // A command during the pause between two attempts ends the reconnection: nothing

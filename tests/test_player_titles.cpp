@@ -1,7 +1,8 @@
 // The now-playing title in the player's status, with real libVLC against the local
 // stream server: UTF-8 titles as libVLC reads them, Windows-1251 titles that libVLC
 // drops and the side connection reads, no title, title changes, and servers without
-// ICY metadata. Also the side connection on its own, and its parsing of a block.
+// ICY metadata. Also the title keeping and the side connection on their own, and the
+// parsing of a block.
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +11,7 @@
 
 #include "platform/Cp1251.h"
 #include "player/IcyTitleProbe.h"
+#include "player/TitleRefresh.h"
 #include "player/VlcPlayer.h"
 #include "support/StreamServer.h"
 
@@ -97,6 +99,39 @@ class PlayerTitlesTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kTitle), 8000);
     server_->setIcyTitle(second);
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kOtherTitle), 8000);
+  }
+
+  // The title keeping alone: a dropped title is probed at once, a repeat only after the
+  // refresh interval, and a readable title is taken as it is, with no probe.
+  void titleRefreshProbesDroppedTitles() {
+    server_->setIcyTitle(cp(kTitle));
+    const QString path = QStringLiteral("/radio.mp3");
+    const QUrl locator(server_->url(path));
+    TitleRefresh titles(800, "Kvelora test");
+    QSignalSpy changed(&titles, &TitleRefresh::titleChanged);
+    auto last = [&] { return changed.isEmpty() ? QStringLiteral("(none)") : changed.last().first().toString(); };
+
+    titles.reported(nullptr, false, locator);  // the input has not started: no title yet
+    QCOMPARE(last(), QString());
+    titles.reported(nullptr, true, locator);  // dropped: the side connection reads it
+    QTRY_COMPARE_WITH_TIMEOUT(last(), kTitle, 5000);
+    QCOMPARE(requestsFor(*server_, path), 1);
+
+    titles.reported(nullptr, true, locator);  // the same dropped title with the next block
+    QTest::qWait(300);
+    QCOMPARE(requestsFor(*server_, path), 1);
+    server_->setIcyTitle(cp(kOtherTitle));
+    QTest::qWait(600);
+    titles.reported(nullptr, true, locator);  // past the interval: read again
+    QTRY_COMPARE_WITH_TIMEOUT(last(), kOtherTitle, 5000);
+    QCOMPARE(requestsFor(*server_, path), 2);
+
+    const int before = int(changed.size());
+    titles.reported("Readable", true, locator);
+    QCOMPARE(changed.size(), before + 1);
+    QCOMPARE(last(), QStringLiteral("Readable"));
+    QTest::qWait(300);
+    QCOMPARE(requestsFor(*server_, path), 2);
   }
 
   // The side connection alone: what it reads from each kind of server, and that it

@@ -41,7 +41,7 @@ class PlayerUnavailableTest : public QObject {
       command(player);
       QFAIL("the command did not fail");
     } catch (const KveloraError& error) {
-      QCOMPARE(error.text(), playerUnavailableText());
+      QCOMPARE(error.text(), QStringLiteral("Відтворювач не запустився: бібліотеку libVLC або її модулі не знайдено"));
     }
     QVERIFY(!player.fullScreenWindow());
   }

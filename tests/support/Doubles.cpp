@@ -24,6 +24,11 @@ QString RecordingPlayer::status() const {
   return statusText;
 }
 
+PlayerStatus RecordingPlayer::state() const {
+  check(QStringLiteral("status"));
+  return stateValue;
+}
+
 void RecordingPlayer::setFullScreen(bool on) {
   check(QStringLiteral("fullScreen"));
   calls.append(QStringLiteral("fullScreen=%1").arg(on ? 1 : 0));

@@ -19,13 +19,15 @@ class RecordingPlayer : public MediaPlayer {
   QSet<QString>
       failing;  // operation names that throw: "URL", "play", "pause", "stop", "volume", "fullScreen", "status"
   QString url;
-  QString statusText;
+  QString statusText;       // what status() reads: the windows' tests set any words
+  PlayerStatus stateValue;  // what state() reads
   int volumeValue = 50;
   int urlWrites() const;
 
   QString URL() const override { return url; }
   void setURL(const QString& value) override;
   QString status() const override;
+  PlayerStatus state() const override;
   void setFullScreen(bool on) override;
   void play() override;
   void pause() override;
