@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 # Every C++ file must already be in the house format.
 scripts/check-format.sh --all
+# No folder includes upward or round a circle.
+scripts/check-layers.py >/dev/null
 build=build-test
 options=(-DCMAKE_BUILD_TYPE=Debug -DKVELORA_WERROR=ON)
 if [ "${KVELORA_SANITIZE:-0}" = 1 ]; then
