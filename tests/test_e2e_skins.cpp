@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "platform/Cp1251.h"
 #include "skins/SkinLook.h"
 #include "skins/SkinTable.h"
@@ -66,17 +68,21 @@ double textContrast(const QImage& image) {
   return best;
 }
 
-// Mean absolute difference of two same-sized pictures, 0 to 255.
-double difference(const QImage& a, const QImage& b) {
+// Mean absolute difference of two same-sized pictures, 0 to 255, outside the areas left out.
+double difference(const QImage& a, const QImage& b, const QList<QRect>& leftOut = {}) {
   const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
   double sum = 0;
+  qint64 counted = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
+      if (std::any_of(leftOut.cbegin(), leftOut.cend(), [&](const QRect& area) { return area.contains(x, y); }))
+        continue;
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
       sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+      ++counted;
     }
   }
-  return sum / (3.0 * w * h);
+  return counted ? sum / (3.0 * counted) : 0;
 }
 
 void saveShot(const QImage& image, const QString& name) {
@@ -261,17 +267,23 @@ class SkinsEndToEnd : public QObject {
     QVERIFY2(skins::contrast(bare, look.window) < 1.15, qPrintable(bare.name()));
   }
 
+  // Every pair of skins apart by 30 levels on average over what the skin draws of the
+  // main window: all of it but the video (black in every skin) and the site's frame.
   void skinsDifferFromEachOther() {
     if (mainShots().size() != kSkins.size()) QSKIP("needs every skin's main window");
+    const QImage& any = mainShots()[kSkins[0]];
+    const QPoint client(kBorder, any.height() - kBorder - 375);
+    const QList<QRect> leftOut = {QRect(14, 16, 293, 265).translated(client),
+                                  QRect(339, 280, 162, 81).translated(client)};
+    QStringList table;
     for (int a = 0; a < kSkins.size(); ++a) {
       for (int b = a + 1; b < kSkins.size(); ++b) {
-        // Beside the video, which is black in every skin.
-        const double apart =
-            difference(mainShots()[kSkins[a]].copy(330, 0, 190, 300), mainShots()[kSkins[b]].copy(330, 0, 190, 300));
-        QVERIFY2(apart > 10,
-                 qPrintable(kSkins[a] + QStringLiteral(" vs ") + kSkins[b] + QStringLiteral(": %1").arg(apart)));
+        const double apart = difference(mainShots()[kSkins[a]], mainShots()[kSkins[b]], leftOut);
+        table.append(QStringLiteral("%1 vs %2: %3").arg(kSkins[a], kSkins[b]).arg(apart, 0, 'f', 1));
+        QVERIFY2(apart >= 30, qPrintable(table.last()));
       }
     }
+    qInfo("%s", qPrintable(table.join(QStringLiteral("; "))));
   }
 
   void storedSkinAndFallback_data() {
