@@ -11,6 +11,7 @@
 #include "app/WindowSet.h"
 #include "mpris/DesktopId.h"
 #include "mpris/MprisService.h"
+#include "platform/Accessibility.h"
 #include "platform/Log.h"
 #include "platform/WebEngineBrowser.h"
 #include "skins/SkinEngine.h"
@@ -54,6 +55,8 @@ int runKvelora(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   // The skin dresses every window from the first one on; the stored skin follows in FormCreate.
   SkinEngine::install();
+  // Screen readers read the program's own controls (pictures that act, the skinned title bars).
+  accessibility::install();
 
   int status = 0;
   {

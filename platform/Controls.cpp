@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -80,6 +81,32 @@ TImage::TImage(QWidget* parent) : QLabel(parent) {
 }
 
 void TImage::setPicture(const QString& picturePath) { setPixmap(QIcon(picturePath).pixmap(size())); }
+
+void TImage::setActs(Acts acts) {
+  acts_ = acts;
+  setFocusPolicy(acts == Acts::Picture ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void TImage::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (acts_ != Acts::Picture && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    event->accept();
+    Q_EMIT Click();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+// The focus shows as the style's focus frame around the picture or the text.
+void TImage::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.backgroundColor = palette().color(QPalette::Window);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
 
 void TImage::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;

@@ -46,12 +46,19 @@ TsBitBtn* pictureButton(QWidget* parent, const char* name, const char* picture, 
                         QSize pictureSize, const QString& caption = {});
 
 // A picture or text that reports a click of the left button (press and release on it).
+// One that acts as a button or a link also takes the keyboard focus, shows it, and
+// reports Space or Enter as a click; a screen reader reads it as what it acts as.
 class TImage : public QLabel {
   Q_OBJECT
  public:
+  enum class Acts { Picture, Button, Link };
+
   explicit TImage(QWidget* parent);
   // Shows the picture at the widget's current size.
   void setPicture(const QString& picturePath);
+  void setActs(Acts acts);
+  Acts acts() const { return acts_; }
+  void click() { Q_EMIT Click(); }
 
  Q_SIGNALS:
   void Click();
@@ -59,7 +66,10 @@ class TImage : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressed_ = false;
+  Acts acts_ = Acts::Picture;
 };

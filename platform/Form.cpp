@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "platform/Accessibility.h"
 #include "platform/Error.h"
 #include "platform/ScreenSnap.h"
 #include "platform/TitleBar.h"
@@ -71,6 +72,7 @@ bool Form::event(QEvent* event) {
 
 void Form::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  accessibility::nameFromToolTips(this);
   if (!placed_) placeFrame(0);
 }
 

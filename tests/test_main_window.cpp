@@ -128,11 +128,44 @@ class MainWindowTest : public QObject {
   void focusOrder() {
     const QList<QWidget*> expected = {Form1->sTrackBar1, Form1->sBitBtn1,   Form1->sBitBtn2, Form1->sBitBtn3,
                                       Form1->sBitBtn4,   Form1->sBitBtn7,   Form1->sBitBtn8, Form1->sComboBox2,
-                                      Form1->sComboBox3, Form1->sComboBox1, Form1->sButton1};
+                                      Form1->sComboBox3, Form1->sComboBox1, Form1->sButton1, Form1->Image32,
+                                      Form1->Image34,    Form1->Label1};
     for (qsizetype i = 1; i < expected.size(); ++i) {
       QWidget* next = expected[i - 1]->nextInFocusChain();
       while (next && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
       QCOMPARE(next->objectName(), expected[i]->objectName());
+    }
+  }
+
+  // The mute picture and the project-support link act on Space and Enter, as a
+  // click does; the other pictures take no focus.
+  void pictureControlsActOnKeys_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::newRow("mute, Space") << "Image32" << int(Qt::Key_Space);
+    QTest::newRow("mute, Enter") << "Image32" << int(Qt::Key_Return);
+    QTest::newRow("link, Space") << "Label1" << int(Qt::Key_Space);
+    QTest::newRow("link, keypad Enter") << "Label1" << int(Qt::Key_Enter);
+  }
+  void pictureControlsActOnKeys() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    auto* picture = Form1->findChild<TImage*>(control);
+    QVERIFY(picture);
+    QCOMPARE(picture->focusPolicy(), Qt::StrongFocus);
+    picture->setFocus();
+    QTest::keyClick(picture, Qt::Key(key));
+    if (control == QLatin1String("Image32")) {
+      QCOMPARE(Form1->focusWidget(), Form1->Image34);  // the next Space unmutes
+      QVERIFY(Form1->Image34->isVisibleTo(Form1));
+      QVERIFY(!Form1->Image32->isVisibleTo(Form1));
+      QVERIFY(harness->player()->calls.contains(QStringLiteral("volume=0")));
+    } else {
+      QVERIFY(Form5->isVisible());
+    }
+    for (const TImage* other : Form1->findChildren<TImage*>()) {
+      if (other != Form1->Image32 && other != Form1->Image34 && other != Form1->Label1)
+        QCOMPARE(other->focusPolicy(), Qt::NoFocus);
     }
   }
 

@@ -184,11 +184,14 @@ void TForm1::buildControlsStrip() {
   Image32->setPicture(picture("speaker"));
   Image32->setCursor(Qt::PointingHandCursor);
   Image32->setToolTip(QStringLiteral("Звук ввікн./вимкн."));
+  Image32->setActs(TImage::Acts::Button);
   Image34 = new TImage(sGroupBox3);
   Image34->setObjectName("Image34");
   Image34->setGeometry(QRect(QPoint(108, 17), small));
   Image34->setPicture(picture("speaker_muted"));
   Image34->setCursor(Qt::PointingHandCursor);
+  Image34->setAccessibleName(Image32->toolTip());  // no tooltip of its own, as designed
+  Image34->setActs(TImage::Acts::Button);
   Image34->hide();
 
   sLabel1 = label(sGroupBox3, "sLabel1", QStringLiteral("Гучність:"), QRect(136, 15, 44, 13));
@@ -211,6 +214,7 @@ void TForm1::buildControlsStrip() {
   underlined.setUnderline(true);
   Label1->setFont(underlined);
   Label1->setCursor(Qt::PointingHandCursor);
+  Label1->setActs(TImage::Acts::Link);
 
   sBitBtn8 = pictureButton(sGroupBox3, "sBitBtn8", "btn_list", QStringLiteral("Приховати/Показати список"),
                            QRect(249, 16, 25, 25), QSize(18, 18));
@@ -234,8 +238,14 @@ void TForm1::buildChannelPanel() {
   sButton1->setObjectName("sButton1");
   sButton1->setGeometry(8, 136, 169, 25);
 
-  // Focus: strip's last button, then radio, TV, web cameras, the elite button.
-  QWidget* order[] = {sBitBtn8, sComboBox2, sComboBox3, sComboBox1, sButton1};
+  // Each list is named by its caption.
+  sLabel8->setBuddy(sComboBox3);
+  sLabel7->setBuddy(sComboBox2);
+  sLabel3->setBuddy(sComboBox1);
+
+  // Focus: strip's last button, then radio, TV, web cameras, the elite button; then the
+  // mute picture and the project-support link, which only the mouse reached before.
+  QWidget* order[] = {sBitBtn8, sComboBox2, sComboBox3, sComboBox1, sButton1, Image32, Image34, Label1};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

@@ -166,16 +166,20 @@ void TForm1::sTrackBar1Change() {
 void TForm1::fitReadOut() { sLabel2->resize(sLabel2->sizeHint().width(), sLabel2->height()); }
 
 void TForm1::Image32Click() {
+  const bool focused = focusWidget() == Image32;  // a keyboard user keeps the focus on the mute control
   Image32->hide();
   Image34->show();
+  if (focused) Image34->setFocus();
   WMP->settings().setVolume(0);
   sLabel2->setText(QStringLiteral("Вимкн."));
   fitReadOut();
 }
 
 void TForm1::Image34Click() {
+  const bool focused = focusWidget() == Image34;
   Image34->hide();
   Image32->show();
+  if (focused) Image32->setFocus();
   WMP->settings().setVolume(50);
   sLabel2->setText(QStringLiteral("50"));
   fitReadOut();

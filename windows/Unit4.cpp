@@ -51,6 +51,9 @@ TForm4::TForm4()
   sLabel1->setGeometry(8, 432, 87, 13);
   sComboBox2 =
       channelListBox(client(), "sComboBox2", catalogue_.reserve, QRect(8, 448, 449, 21), 13, fonts::msSansSerif8());
+  // Screen readers name each list: the reserve list by its caption, the elite list, which has none, by the window's.
+  sLabel1->setBuddy(sComboBox2);
+  sComboBox1->setAccessibleName(QStringLiteral("Елітні телеканали"));
 
   // `activated` comes with every choice, the row already selected included, so
   // choosing a page again reloads it.
