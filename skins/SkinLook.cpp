@@ -35,6 +35,7 @@ SkinLook standard() {
   look.groupLine = rgb(0xa09c94);
   look.iconColumn = rgb(0xc8c4bc);
   look.menuBack = rgb(0xe8e5df);
+  look.focus = rgb(0x0a246a);
   return look;
 }
 
@@ -61,6 +62,7 @@ SkinLook wlm() {
   look.groupLine = rgb(0x4f8bc9);
   look.iconColumn = rgb(0xa6cdf3);
   look.menuBack = rgb(0xe6f2fd);
+  look.focus = rgb(0x0b2440);
   return look;
 }
 
@@ -87,6 +89,7 @@ SkinLook calcium() {
   look.groupLine = rgb(0xd8b08c);
   look.iconColumn = rgb(0xeeeff1);
   look.menuBack = rgb(0xfdfdfc);
+  look.focus = rgb(0x8f3e0f);
   return look;
 }
 
@@ -113,6 +116,7 @@ SkinLook dark() {
   look.groupLine = rgb(0x4a525c);
   look.iconColumn = rgb(0x2b3036);
   look.menuBack = rgb(0x23272c);
+  look.focus = rgb(0x8cc4ff);
   return look;
 }
 

@@ -18,6 +18,7 @@ struct SkinLook {
   QColor titleTop, titleBottom, titleText, frame;
   QColor buttonTop, buttonBottom, buttonBorder;
   QColor groupLine, iconColumn, menuBack;
+  QColor focus;  // the keyboard focus ring, 3:1 or more against the window and the button faces
 
   QPalette palette() const;
   // The gradient of a button face, from top to bottom, for the look's finish.

@@ -34,10 +34,15 @@ void SkinStyle::drawButtonPanel(const QStyleOption* option, QPainter* painter) c
   const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  painter->setPen(QPen(option->state & State_HasFocus ? look_->highlight : look_->buttonBorder, 1));
+  painter->setPen(QPen(look_->buttonBorder, 1));
   painter->setBrush(vertical(option->rect, look_->buttonStops(hovered, pressed)));
   const qreal radius = look_->finish == SkinLook::Finish::Metallic ? 2.0 : 3.0;
   painter->drawRoundedRect(box, radius, radius);
+  if (option->state & State_HasFocus) {  // a ring in the focus colour just inside the border
+    painter->setPen(QPen(look_->focus, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+  }
   if (look_->finish == SkinLook::Finish::Glassy && !pressed) {  // the glass's highlight along the top edge
     painter->setPen(QPen(QColor(255, 255, 255, 150), 1));
     painter->drawLine(box.topLeft() + QPointF(radius, 1), box.topRight() + QPointF(-radius, 1));
@@ -48,6 +53,14 @@ void SkinStyle::drawButtonPanel(const QStyleOption* option, QPainter* painter) c
 void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                               const QWidget* widget) const {
   switch (element) {
+    case PE_FrameFocusRect: {  // a solid line in the focus colour, which reads on the skin's background
+      painter->save();
+      painter->setPen(QPen(look_->focus, 1));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+      painter->restore();
+      return;
+    }
     case PE_PanelButtonCommand:
     case PE_PanelButtonBevel:
     case PE_PanelButtonTool:
@@ -200,7 +213,8 @@ void SkinStyle::drawTitleButton(QPainter* painter, const QRect& box, SubControl 
   painter->setBrush(vertical(box, stops));
   painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
   const bool lightGlyph = button == SC_TitleBarCloseButton && (hovered || pressed);
-  painter->setPen(QPen(lightGlyph ? QColor(Qt::white) : look_->titleText, 1.6, Qt::SolidLine, Qt::RoundCap));
+  // The glyph stands on the button's face, so it takes the text colour of buttons.
+  painter->setPen(QPen(lightGlyph ? QColor(Qt::white) : look_->text, 1.6, Qt::SolidLine, Qt::RoundCap));
   const QRectF glyph = QRectF(box).adjusted(6, 5, -6, -5);
   if (button == SC_TitleBarCloseButton) {
     painter->drawLine(glyph.topLeft(), glyph.bottomRight());

@@ -32,11 +32,10 @@ class AccessibilityEndToEnd : public QObject {
     program.start();
     QVERIFY2(!program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000).isEmpty(), "the main window did not appear");
 
-    const SessionBus::Result audit =
-        bus.run(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QT_TESTCASE_SOURCEDIR "/tools/atspi_audit.py"), QStringLiteral("Kvelora"),
-                 QStringLiteral("5")},
-                90000);
+    const SessionBus::Result audit = bus.run(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(QT_TESTCASE_SOURCEDIR "/tools/atspi_audit.py"), QStringLiteral("Kvelora"), QStringLiteral("5")},
+        90000);
     qInfo("%s", qPrintable(audit.out));
     QVERIFY2(audit.exitCode == 0, qPrintable(audit.out + u'\n' + audit.err));
 

@@ -2,7 +2,9 @@
 // contrast ratio: normal and disabled text on the window, its backdrop gradient,
 // the fields and the button faces (plain, hovered, pressed), the link and the
 // ticker on the window, selected text, tooltips, menus and the title bar's caption
-// (active and inactive). AA asks for 4.5 at least. The table is printed.
+// (active and inactive), the glyphs of the title-bar buttons; and the keyboard's
+// focus ring against what it surrounds. AA asks for 4.5 at least for text and 3 for
+// a part of a control. The table is printed.
 #include <QtTest>
 
 #include "skins/SkinLook.h"
@@ -14,6 +16,7 @@ struct Pair {
   QString what;
   QColor ink;
   QList<QColor> grounds;
+  double least = 4.5;  // AA for text; 3 for a part of a control, such as the focus ring
 };
 
 QList<QColor> colours(const QGradientStops& stops) {
@@ -41,6 +44,8 @@ QList<Pair> pairsOf(const SkinLook& look) {
       {QStringLiteral("tooltip"), look.text, {look.tip}},
       {QStringLiteral("menu"), look.text, {look.menuBack, look.iconColumn}},
       {QStringLiteral("caption"), look.titleText, colours(look.titleStops(true)) + colours(look.titleStops(false))},
+      {QStringLiteral("title-bar button glyphs"), look.text, faces},
+      {QStringLiteral("focus ring"), look.focus, window + faces + QList<QColor>{look.base}, 3.0},
   };
 }
 
@@ -61,7 +66,8 @@ class SkinLooksTest : public QObject {
         for (const QColor& ground : pairs[i].grounds) lowest = qMin(lowest, skins::contrast(pairs[i].ink, ground));
         if (rows.size() <= i) rows.append(QStringList{pairs[i].what});
         rows[i].append(QString::number(lowest, 'f', 1));
-        if (lowest < 4.5) failures.append(QStringLiteral("%1, %2: %3").arg(skin.caption, pairs[i].what).arg(lowest));
+        if (lowest < pairs[i].least)
+          failures.append(QStringLiteral("%1, %2: %3").arg(skin.caption, pairs[i].what).arg(lowest));
       }
     }
     for (const QStringList& row : rows)
