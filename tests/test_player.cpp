@@ -2,12 +2,12 @@
 // sound proved through libVLC's file audio output and pictures through the widget.
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 #include "player/VlcPlayer.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 #include "support/WavTone.h"
 
@@ -65,14 +65,11 @@ class PlayerTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<StreamServer> server_;
-  QTemporaryDir dir_;
+  SilentPlayer silent_;
 
   std::unique_ptr<VlcPlayer> makePlayer(const QString& wav = QString(), int watchdogMs = 10000) {
-    PlayerOptions options;
+    PlayerOptions options = silent_.options(wav);
     options.watchdogMs = watchdogMs;
-    options.vlcArguments = {
-        QStringLiteral("--aout=afile"),
-        QStringLiteral("--audiofile-file=") + (wav.isEmpty() ? dir_.filePath(QStringLiteral("unused.wav")) : wav)};
     auto player = std::make_unique<VlcPlayer>(nullptr, options);
     player->resize(292, 265);
     return player;
@@ -111,9 +108,9 @@ class PlayerTest : public QObject {
     QFETCH(bool, video);
     QFETCH(QStringList, requested);
     server_->clearRequests();
-    const QString wav = dir_.filePath(QStringLiteral("%1.wav")
-                                          .arg(QString::fromUtf8(QTest::currentDataTag()))
-                                          .replace(QLatin1Char(' '), QLatin1Char('_')));
+    const QString wav = silent_.wavPath(QStringLiteral("%1.wav")
+                                            .arg(QString::fromUtf8(QTest::currentDataTag()))
+                                            .replace(QLatin1Char(' '), QLatin1Char('_')));
     {
       auto player = makePlayer(wav);
       StatusLog log(*player);

@@ -2,19 +2,19 @@
 // the GUI thread never stalled, the process alive and the next channel playing.
 // Real libVLC with the program's own timings against the misbehaving local server.
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "player/VlcPlayer.h"
 #include "support/PlayerProbes.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 
 class PlayerFaultsTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<StreamServer> server_;
-  QTemporaryDir dir_;
+  SilentPlayer silent_;
 
  private Q_SLOTS:
   void initTestCase() {
@@ -46,10 +46,7 @@ class PlayerFaultsTest : public QObject {
   void faultEndsInClearStatus() {
     QFETCH(QString, url);
     QFETCH(QString, status);
-    PlayerOptions options;  // the program's own watchdog and pauses
-    options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("out.wav"))};
-    VlcPlayer player(nullptr, options);
+    VlcPlayer player(nullptr, silent_.options());  // the program's own watchdog and pauses
     StatusLog log(player);
     {
       StallMeter meter;
