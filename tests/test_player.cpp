@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "player/VlcPlayer.h"
+#include "support/PlayerProbes.h"
 #include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 #include "support/WavTone.h"
@@ -16,24 +17,6 @@ namespace {
 const QString kConnecting = QStringLiteral("З'єднання...");
 const QString kPlaying = QStringLiteral("Відтворення");
 const QString kStopped = QStringLiteral("Зупинено");
-
-// Collects every status text the player reports, as the status handler reads it.
-struct StatusLog {
-  explicit StatusLog(VlcPlayer& player) {
-    QObject::connect(&player, &MediaPlayer::StatusChange, &player, [this, &player] { texts.append(player.status()); });
-  }
-  QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
-  // The texts with buffering percentages folded into one word, repeats dropped.
-  QStringList steps() const {
-    QStringList result;
-    for (QString text : texts) {
-      if (text.startsWith(QStringLiteral("Буферизація"))) text = QStringLiteral("Буферизація");
-      if (result.isEmpty() || result.last() != text) result.append(text);
-    }
-    return result;
-  }
-  QStringList texts;
-};
 
 // Measures the longest gap between turns of the GUI thread's event loop.
 class StallMeter : public QObject {
