@@ -1,11 +1,11 @@
 // The libVLC player against the local stream server: real streams, real decoding,
 // sound proved through libVLC's file audio output and pictures through the widget.
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
+#include "app/StallProbe.h"
 #include "player/VlcPlayer.h"
 #include "support/PlayerProbes.h"
 #include "support/SilentPlayer.h"
@@ -17,23 +17,6 @@ namespace {
 const QString kConnecting = QStringLiteral("З'єднання...");
 const QString kPlaying = QStringLiteral("Відтворення");
 const QString kStopped = QStringLiteral("Зупинено");
-
-// Measures the longest gap between turns of the GUI thread's event loop.
-class StallMeter : public QObject {
- public:
-  StallMeter() {
-    clock_.start();
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { longest_ = qMax(longest_, clock_.restart()); });
-    timer_.start(5);
-  }
-  qint64 longestMs() const { return longest_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
-};
 
 bool hasColour(const QImage& image, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); y += 4)
@@ -223,22 +206,22 @@ class PlayerTest : public QObject {
     auto player = makePlayer();
     StatusLog log(*player);
     {
-      StallMeter meter;
+      StallProbe stalls(StallProbe::When::always);
       player->setURL(server_->url(QStringLiteral("/silent")));
       QTest::qWait(1000);
       player->stop();
       QTRY_COMPARE(log.last(), kStopped);
-      QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+      QVERIFY2(stalls.longestMs() < kMostStallMs, qPrintable(QString::number(stalls.longestMs())));
     }
     player->setURL(server_->url(QStringLiteral("/bars.asf")));
     QTRY_VERIFY(!player->picture().isEmpty());
     {
-      StallMeter meter;
+      StallProbe stalls(StallProbe::When::always);
       player->stop();
       QTRY_COMPARE(log.last(), kStopped);
       player->setURL(server_->url(QStringLiteral("/tone.mp3")));
       QTRY_COMPARE(log.last(), kPlaying);
-      QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+      QVERIFY2(stalls.longestMs() < kMostStallMs, qPrintable(QString::number(stalls.longestMs())));
     }
   }
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/StallProbe.h"
 #include "player/VlcPlayer.h"
 #include "support/PlayerProbes.h"
 #include "support/SilentPlayer.h"
@@ -49,12 +50,12 @@ class PlayerFaultsTest : public QObject {
     VlcPlayer player(nullptr, silent_.options());  // the program's own watchdog and pauses
     StatusLog log(player);
     {
-      StallMeter meter;
+      StallProbe stalls(StallProbe::When::always);
       player.setURL(url.startsWith(QLatin1Char('/')) ? server_->url(url) : url);
       QTRY_VERIFY2_WITH_TIMEOUT(log.timeOf(status) >= 0, qPrintable(log.texts.join(QLatin1Char('|'))), 10000);
       qInfo("%s: \"%s\" after %lld ms", QTest::currentDataTag(), qPrintable(status), log.timeOf(status));
       QTest::qWait(500);
-      QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+      QVERIFY2(stalls.longestMs() < kMostStallMs, qPrintable(QString::number(stalls.longestMs())));
     }
     if (!status.startsWith(QStringLiteral("Перепідключення"))) {
       QCOMPARE(log.last(), status);  // an error stays: a locator that never played is not tried again
