@@ -45,7 +45,6 @@ constexpr int kWebStartFallbackMs = 3000;
 int runKvelora(int argc, char** argv) {
   chooseDisplayPlatform();
   prepareWebEngine();
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kvelora"));
   QGuiApplication::setDesktopFileName(desktopId());

@@ -1,6 +1,7 @@
 #include "app/WebEngineStartup.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -57,4 +58,6 @@ void prepareWebEngine() {
     if (!flags.contains(flag.section(u'=', 0, 0).toLatin1())) flags += ' ' + flag.toLatin1();
   }
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+  // Qt WebEngine needs this before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QWebEngineView>
 
+#include "app/WebEngineStartup.h"
 #include "platform/WebEngineBrowser.h"
 #include "support/Harness.h"
 #include "support/HttpServer.h"
@@ -13,7 +14,7 @@
 class AdvertFrameTest : public QObject {
   Q_OBJECT
  public:
-  static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+  static void initMain() { prepareWebEngine(); }
 
  private:
   static QVariant evaluate(QWebEngineView* view, const QString& script) {

@@ -8,6 +8,7 @@
 #include "platform/Cp1251.h"
 #include "support/ProgramRun.h"
 #include "support/SessionBus.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 #include "support/XDesktop.h"
 
@@ -59,8 +60,7 @@ class MprisEndToEnd : public QObject {
     ProgramRun program;
     writeStartUpChannel(program.folder(), locator);
     program.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    program.environment().insert(QStringLiteral("KVELORA_VLC_ARGS"), QStringLiteral("--aout=afile --audiofile-file=") +
-                                                                         program.folder() + QStringLiteral("out.wav"));
+    silenceProgram(program.environment(), program.folder() + QStringLiteral("out.wav"));
     program.start();
     const QString window = program.waitForWindow(kTitle, 30000);
     QVERIFY2(!window.isEmpty(), "the main window did not appear");

@@ -2,12 +2,11 @@
 // every window within 10 pixels, the main window within its snap distance too.
 #include <QtTest>
 
-#include "platform/Cp1251.h"
+#include "support/ProgramRun.h"
+#include "support/TestFiles.h"
 #include "support/XDesktop.h"
 
 namespace {
-
-using xdesktop::waitForWindow;
 
 QString run(const QString& program, const QStringList& arguments) {
   return xdesktop::run(program, arguments).trimmed();
@@ -66,32 +65,18 @@ class ScreenSnapEndToEnd : public QObject {
     QFETCH(int, gap);
     QFETCH(bool, snaps);
 
-    QTemporaryDir dir;
-    QVERIFY(QFile::copy(QStringLiteral(KVELORA_BINARY), dir.filePath(QStringLiteral("kvelora"))));
-    {
-      QFile file(dir.filePath(QStringLiteral("settings.ini")));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(cp1251::encode(QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer)));
-    }
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("KVELORA_SITE"), QStringLiteral("http://127.0.0.1:9"));
-    program.setProcessEnvironment(env);
-    program.start(dir.filePath(QStringLiteral("kvelora")));
-    QVERIFY(program.waitForStarted());
-    const auto stop = qScopeGuard([&] {
-      program.kill();
-      program.waitForFinished(5000);
-    });
+    ProgramRun program;
+    putSettingsFile(program.folder() + QStringLiteral("settings.ini"),
+                    QStringLiteral("[Налаштування]\r\nПрилягання до екрану:=%1\r\n").arg(snapBuffer));
+    QVERIFY(program.start());
 
-    QString window = waitForWindow(program.processId(), QStringLiteral("Kvelora 1.3"), 30000);
+    QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
     QVERIFY(!window.isEmpty());
     QTest::qWait(500);
     if (aboutWindow) {
       run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
       run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F1")});
-      window = waitForWindow(program.processId(), QStringLiteral("Про програму"), 10000);
+      window = program.waitForWindow(QStringLiteral("Про програму"), 10000);
       QVERIFY(!window.isEmpty());
       QTest::qWait(500);
     }

@@ -4,18 +4,15 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "support/ProgramRun.h"
 #include "support/TestFiles.h"
 #include "support/XDesktop.h"
 
 namespace {
 
-using xdesktop::waitForWindow;
-using xdesktop::xdotool;
-
 // A user id no account on the machine has, so no one else's processes share it.
-const char kOtherUser[] = "54321";
+const QString kOtherUser = QStringLiteral("54321");
 
 // A first run's settings.ini: the three sections and four keys in write order,
 // Windows-1251, CR LF, with the default values.
@@ -31,57 +28,27 @@ QByteArray expectedFirstRun() {
   return b;
 }
 
-// The program copied into a folder of its own and run from there.
-class Program {
- public:
-  explicit Program(const QString& folder) : folder_(folder) {
-    QFile::remove(folder + QStringLiteral("/kvelora"));
-    QVERIFY(QFile::copy(QStringLiteral(KVELORA_BINARY), folder + QStringLiteral("/kvelora")));
-  }
-  ~Program() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  void start(bool otherUser = false) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("KVELORA_SITE"),
-               QStringLiteral("http://127.0.0.1:9"));  // nothing answers; no page is fetched
-    if (otherUser) {
-      QVERIFY(home_.isValid());
-      QVERIFY(::chown(QFile::encodeName(home_.path()).constData(), 54321, 54321) == 0);
-      env.insert(QStringLiteral("HOME"), home_.path());
-      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
-      process_.setProgram(QStringLiteral("setpriv"));
-      process_.setArguments({QStringLiteral("--reuid"), QLatin1String(kOtherUser), QStringLiteral("--regid"),
-                             QLatin1String(kOtherUser), QStringLiteral("--clear-groups"),
-                             folder_ + QStringLiteral("/kvelora")});
-    } else {
-      process_.setProgram(folder_ + QStringLiteral("/kvelora"));
-    }
-    process_.setProcessEnvironment(env);
-    process_.setWorkingDirectory(QDir::tempPath());  // the current directory plays no part
-    process_.start();
-    QVERIFY(process_.waitForStarted());
-  }
-  // Closes the main window with Alt+F4, as the window manager does.
-  void closeMainWindow() {
-    const QString window = waitForWindow(process_.processId(), QStringLiteral("Kvelora 1.3"), 30000);
-    QVERIFY2(!window.isEmpty(), "the main window did not appear");
-    QTest::qWait(500);
-    xdesktop::pressKeys(window, QStringLiteral("alt+F4"));
-  }
-  qint64 pid() const { return process_.processId(); }
-  bool waitForEnd(int ms) { return process_.waitForFinished(ms); }
-  int exitCode() const { return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1; }
+// Starts the program in its folder, as this user or as the other one (whose home is
+// its own, the folder left as the test made it).
+void start(ProgramRun& program, bool otherUser = false) {
+  if (otherUser) QVERIFY(program.runAs(kOtherUser, kOtherUser, ProgramRun::Folder::asItIs));
+  QVERIFY(program.start());
+}
 
- private:
-  QString folder_;
-  QTemporaryDir home_;
-  QProcess process_;
-};
+// Closes the main window with Alt+F4, as the window manager does.
+void closeMainWindow(ProgramRun& program) {
+  const QString window = program.waitForWindow(QStringLiteral("Kvelora 1.3"), 30000);
+  QVERIFY2(!window.isEmpty(), "the main window did not appear");
+  QTest::qWait(500);
+  xdesktop::pressKeys(window, QStringLiteral("alt+F4"));
+}
+
+// Waits for the program's end and checks that it ended normally with exit code 0.
+void checkEnds(ProgramRun& program) {
+  QVERIFY(program.waitForExit(30000));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
+}
 
 }  // namespace
 
@@ -93,33 +60,29 @@ class SettingsFilesEndToEnd : public QObject {
   }
 
   void firstRunWritesTheExactBytes() {
-    QTemporaryDir dir;
-    Program program(dir.path());
-    program.start();
-    program.closeMainWindow();
-    QVERIFY(program.waitForEnd(30000));
-    QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("settings.ini"))), expectedFirstRun());
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("sett2.ini"))));  // not written at exit
+    ProgramRun program;
+    start(program);
+    closeMainWindow(program);
+    checkEnds(program);
+    QCOMPARE(fileBytes(program.folder() + QStringLiteral("settings.ini")), expectedFirstRun());
+    QVERIFY(!QFile::exists(program.folder() + QStringLiteral("sett2.ini")));  // not written at exit
   }
 
   // Another user cannot make a temporary file in root's folder, but the file itself is
   // writable: it is rewritten in place and keeps what the program does not know.
   void otherUserRewritesAWritableFileInPlace() {
-    QTemporaryDir dir;
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
-    Program program(dir.path());
-    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    ProgramRun program;
+    QVERIFY(::chmod(QFile::encodeName(program.folder()).constData(), 0755) == 0);
+    const QString path = program.folder() + QStringLiteral("settings.ini");
     {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("; kept\r\n[mine]\r\nx=1\r\n");
     }
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
-    program.start(true);
-    program.closeMainWindow();
-    QVERIFY(program.waitForEnd(30000));
-    QCOMPARE(program.exitCode(), 0);
+    start(program, true);
+    closeMainWindow(program);
+    checkEnds(program);
     QCOMPARE(fileBytes(path), "; kept\r\n[mine]\r\nx=1\r\n" + expectedFirstRun());
   }
 
@@ -131,10 +94,9 @@ class SettingsFilesEndToEnd : public QObject {
   }
   void refusedWriteStillEnds() {
     QFETCH(QString, kind);
-    QTemporaryDir dir;
-    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
-    Program program(dir.path());
-    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    ProgramRun program;
+    QVERIFY(::chmod(QFile::encodeName(program.folder()).constData(), 0755) == 0);
+    const QString path = program.folder() + QStringLiteral("settings.ini");
     const QByteArray before = "[mine]\r\nx=1\r\n";
     if (kind == QStringLiteral("directory")) {
       QVERIFY(QDir().mkpath(path));
@@ -143,7 +105,7 @@ class SettingsFilesEndToEnd : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(before);
     }
-    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray folder = QFile::encodeName(program.folder());
     if (kind == QStringLiteral("read-only")) {
       if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
         QSKIP("bind mounts are not permitted here");
@@ -157,20 +119,19 @@ class SettingsFilesEndToEnd : public QObject {
       if (kind == QStringLiteral("read-only")) ::umount2(folder.constData(), MNT_DETACH);
     });
 
-    program.start(kind == QStringLiteral("other user"));
-    program.closeMainWindow();
+    start(program, kind == QStringLiteral("other user"));
+    closeMainWindow(program);
     // The error box comes up during the shutdown; once it is answered the program ends.
-    const QString box = waitForWindow(program.pid(), QStringLiteral("^Kvelora$"), 20000);
+    const QString box = program.waitForWindow(QStringLiteral("^Kvelora$"), 20000);
     QVERIFY2(!box.isEmpty(), "no error box");
     QVERIFY2(xdesktop::dismiss(box, QStringLiteral("Return")), "the error box stayed");
-    QVERIFY(program.waitForEnd(30000));
-    QCOMPARE(program.exitCode(), 0);
+    checkEnds(program);
     if (kind == QStringLiteral("directory")) {
       QVERIFY(QFileInfo(path).isDir());
     } else {
       QCOMPARE(fileBytes(path), before);
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+    QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden).size(),
              kind == QStringLiteral("directory") ? 1 : 2);
   }
 };

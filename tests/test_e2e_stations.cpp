@@ -6,6 +6,7 @@
 #include "platform/Cp1251.h"
 #include "support/DirectoryServer.h"
 #include "support/ProgramRun.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 #include "support/TestFiles.h"
 #include "support/WavTone.h"
@@ -51,8 +52,7 @@ class StationsEndToEnd : public QObject {
     program.environment().insert(QStringLiteral("KVELORA_RADIO_BROWSER"),
                                  DirectoryServer::refusedBase() + u' ' + directory.base());  // the first is down
     program.environment().insert(QStringLiteral("XDG_CACHE_HOME"), program.folder() + QStringLiteral("cache"));
-    program.environment().insert(QStringLiteral("KVELORA_VLC_ARGS"),
-                                 QStringLiteral("--aout=afile --audiofile-file=") + wav);
+    silenceProgram(program.environment(), wav);
     program.start();
     const QString main = program.waitForWindow(kMainTitle, 30000);
     QVERIFY2(!main.isEmpty(), "the main window did not appear");

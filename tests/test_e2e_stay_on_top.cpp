@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QWindow>
 
+#include "app/WebEngineStartup.h"
 #include "platform/Controls.h"
 #include "player/VlcPlayer.h"
 #include "support/Harness.h"
@@ -53,6 +54,9 @@ bool mapped() {
 
 class StayOnTopEndToEnd : public QObject {
   Q_OBJECT
+ public:
+  static void initMain() { prepareWebEngine(); }
+
  private Q_SLOTS:
   void initTestCase() {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the X display of scripts/test.sh");

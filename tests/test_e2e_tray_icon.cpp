@@ -3,12 +3,12 @@
 // minimising to the tray and back, and the icon's return after the tray host restarts.
 #include <QtTest>
 
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QToolTip>
 
 #include "skins/SkinEngine.h"
+#include "support/ProgramRun.h"
+#include "support/TestFiles.h"
 #include "support/XDesktop.h"
 
 using namespace xdesktop;
@@ -23,50 +23,27 @@ const QByteArray kOptionsSection = QByteArray::fromHex("cde0ebe0f8f2f3e2e0ededff
 const QByteArray kTrayKey = QByteArray::fromHex("c7e3eef0f2e0ededff20e220f2f0e5e93a");
 const QByteArray kMinimizeToTrayOn = "[" + kOptionsSection + "]\r\n" + kTrayKey + "=1\r\n";
 
-// The program, copied into a folder of its own so that its settings land there.
-class Program {
+// The program run by ProgramRun, with what this test looks at: its settings, its
+// icon in the tray, its main window and its popups.
+class Program : public ProgramRun {
  public:
+  // Starts the program, with these settings.ini bytes when not empty.
   bool start(const QByteArray& settings = {}) {
-    if (!dir_.isValid() || !QFile::copy(QStringLiteral(KVELORA_BINARY), dir_.filePath(QStringLiteral("kvelora"))))
-      return false;
-    if (!settings.isEmpty()) {
-      QFile file(dir_.filePath(QStringLiteral("settings.ini")));
-      if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) return false;
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    process_.setProcessEnvironment(environment);
-    process_.setWorkingDirectory(dir_.path());
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(dir_.filePath(QStringLiteral("kvelora")), {});
-    return process_.waitForStarted(10000);
+    if (!settings.isEmpty()) putFile(folder() + QStringLiteral("settings.ini"), settings);
+    return ProgramRun::start();
   }
-  ~Program() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-
-  QProcess& process() { return process_; }
-  QByteArray settings() const {
-    QFile file(dir_.filePath(QStringLiteral("settings.ini")));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray settings() const { return fileBytes(folder() + QStringLiteral("settings.ini")); }
   QRect icon() const { return trayIcon(QStringLiteral("kvelora")); }
   Window mainWindow() const {
-    const QString found =
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
-             QString::number(process_.processId()), QStringLiteral("--name"), QStringLiteral("^\\.:: Kvelora")});
+    const QString found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                                          QStringLiteral("--pid"), QString::number(processId()),
+                                                          QStringLiteral("--name"), QStringLiteral("^\\.:: Kvelora")});
     return found.section(QLatin1Char('\n'), 0, 0).toULong();
   }
   // A shown window of the program other than the main window and the icon: the
   // tooltip (low) or the menu (high).
   Window popup(int minimumHeight, int maximumHeight) const {
-    for (const Window window : visibleWindowsOf(process_.processId())) {
+    for (const Window window : visibleWindowsOf(processId())) {
       const QRect rect = geometry(window);
       if (window != mainWindow() && rect != icon() && rect.height() >= minimumHeight &&
           rect.height() <= maximumHeight) {
@@ -77,10 +54,6 @@ class Program {
   }
   Window tooltip() const { return popup(10, 60); }
   Window menu() const { return popup(100, 400); }
-
- private:
-  QTemporaryDir dir_;
-  QProcess process_;
 };
 
 // Dark pixels, the text, against the lighter tooltip background.
@@ -160,9 +133,9 @@ class TrayIconTest : public QObject {
     // "Вихід" is the menu's last item.
     click(QPoint(menu.center().x(), menu.bottom() - 8), 1);
 
-    QVERIFY(program.process().waitForFinished(15000));
-    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process().exitCode(), 0);
+    QVERIFY(program.waitForExit(15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
     QVERIFY2(program.settings().contains(kTrayKey + "=0\r\n"), program.settings().constData());
   }
 
@@ -189,8 +162,8 @@ class TrayIconTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(program.menu() != 0, 10000);
     const QRect menu = geometry(program.menu());
     click(QPoint(menu.center().x(), menu.bottom() - 8), 1);
-    QVERIFY(program.process().waitForFinished(15000));
-    QCOMPARE(program.process().exitCode(), 0);
+    QVERIFY(program.waitForExit(15000));
+    QCOMPARE(program.exitCode(), 0);
     QVERIFY2(program.settings().contains(kTrayKey + "=1\r\n"), program.settings().constData());
   }
 
@@ -205,7 +178,7 @@ class TrayIconTest : public QObject {
     // The new tray host outlives this test, as the first one would have.
     QVERIFY(startTrayHost());
     QTRY_VERIFY_WITH_TIMEOUT(program.icon().isValid(), 15000);
-    QCOMPARE(program.process().state(), QProcess::Running);
+    QVERIFY(program.isRunning());
   }
 };
 

@@ -7,6 +7,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include "app/WebEngineStartup.h"
 #include "catalogue/Catalogue.h"
 #include "platform/WebEngineBrowser.h"
 #include "support/Harness.h"
@@ -31,7 +32,7 @@ QComboBox* listNamed(const QString& name) {
 class EliteWindowTest : public QObject {
   Q_OBJECT
  public:
-  static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+  static void initMain() { prepareWebEngine(); }
 
  private Q_SLOTS:
   void layout_data() {

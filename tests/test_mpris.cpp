@@ -71,10 +71,7 @@ class MprisTest : public QObject {
     catalogue_.elite = {{}};
     catalogue_.reserve = {{}};
     server_.setIcyTitle("Гурт - Пісня");
-    wav_ = audio_.filePath(QStringLiteral("out.wav"));
-    qputenv("KVELORA_VLC_ARGS", (QStringLiteral("--aout=afile --audiofile-file=") + wav_).toUtf8());
   }
-  void cleanupTestCase() { qunsetenv("KVELORA_VLC_ARGS"); }
 
   void cleanup() {
     service_.reset();
@@ -271,6 +268,7 @@ class MprisTest : public QObject {
   void startReal() {
     Harness::Options options;
     options.realPlayer = true;
+    options.audioFile = audio_.filePath(QStringLiteral("out.wav"));
     options.catalogue = &catalogue_;
     harness_ = std::make_unique<Harness>(options);
     harness_->start();
@@ -290,8 +288,7 @@ class MprisTest : public QObject {
   std::unique_ptr<QDBusConnection> serviceBus_;
   StreamServer server_;
   Catalogue catalogue_;
-  QTemporaryDir audio_;
-  QString wav_;
+  QTemporaryDir audio_;  // the real player's sound
   std::unique_ptr<Harness> harness_;
   std::unique_ptr<MprisService> service_;
 };

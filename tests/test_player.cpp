@@ -1,13 +1,14 @@
 // The libVLC player against the local stream server: real streams, real decoding,
 // sound proved through libVLC's file audio output and pictures through the widget.
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#include "app/StallProbe.h"
 #include "player/VlcPlayer.h"
+#include "support/PlayerProbes.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 #include "support/WavTone.h"
 
@@ -16,41 +17,6 @@ namespace {
 const QString kConnecting = QStringLiteral("З'єднання...");
 const QString kPlaying = QStringLiteral("Відтворення");
 const QString kStopped = QStringLiteral("Зупинено");
-
-// Collects every status text the player reports, as the status handler reads it.
-struct StatusLog {
-  explicit StatusLog(VlcPlayer& player) {
-    QObject::connect(&player, &MediaPlayer::StatusChange, &player, [this, &player] { texts.append(player.status()); });
-  }
-  QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
-  // The texts with buffering percentages folded into one word, repeats dropped.
-  QStringList steps() const {
-    QStringList result;
-    for (QString text : texts) {
-      if (text.startsWith(QStringLiteral("Буферизація"))) text = QStringLiteral("Буферизація");
-      if (result.isEmpty() || result.last() != text) result.append(text);
-    }
-    return result;
-  }
-  QStringList texts;
-};
-
-// Measures the longest gap between turns of the GUI thread's event loop.
-class StallMeter : public QObject {
- public:
-  StallMeter() {
-    clock_.start();
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { longest_ = qMax(longest_, clock_.restart()); });
-    timer_.start(5);
-  }
-  qint64 longestMs() const { return longest_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
-};
 
 bool hasColour(const QImage& image, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); y += 4)
@@ -65,14 +31,11 @@ class PlayerTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<StreamServer> server_;
-  QTemporaryDir dir_;
+  SilentPlayer silent_;
 
   std::unique_ptr<VlcPlayer> makePlayer(const QString& wav = QString(), int watchdogMs = 10000) {
-    PlayerOptions options;
+    PlayerOptions options = silent_.options(wav);
     options.watchdogMs = watchdogMs;
-    options.vlcArguments = {
-        QStringLiteral("--aout=afile"),
-        QStringLiteral("--audiofile-file=") + (wav.isEmpty() ? dir_.filePath(QStringLiteral("unused.wav")) : wav)};
     auto player = std::make_unique<VlcPlayer>(nullptr, options);
     player->resize(292, 265);
     return player;
@@ -111,9 +74,9 @@ class PlayerTest : public QObject {
     QFETCH(bool, video);
     QFETCH(QStringList, requested);
     server_->clearRequests();
-    const QString wav = dir_.filePath(QStringLiteral("%1.wav")
-                                          .arg(QString::fromUtf8(QTest::currentDataTag()))
-                                          .replace(QLatin1Char(' '), QLatin1Char('_')));
+    const QString wav = silent_.wavPath(QStringLiteral("%1.wav")
+                                            .arg(QString::fromUtf8(QTest::currentDataTag()))
+                                            .replace(QLatin1Char(' '), QLatin1Char('_')));
     {
       auto player = makePlayer(wav);
       StatusLog log(*player);
@@ -243,22 +206,22 @@ class PlayerTest : public QObject {
     auto player = makePlayer();
     StatusLog log(*player);
     {
-      StallMeter meter;
+      StallProbe stalls(StallProbe::When::always);
       player->setURL(server_->url(QStringLiteral("/silent")));
       QTest::qWait(1000);
       player->stop();
       QTRY_COMPARE(log.last(), kStopped);
-      QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+      QVERIFY2(stalls.longestMs() < kMostStallMs, qPrintable(QString::number(stalls.longestMs())));
     }
     player->setURL(server_->url(QStringLiteral("/bars.asf")));
     QTRY_VERIFY(!player->picture().isEmpty());
     {
-      StallMeter meter;
+      StallProbe stalls(StallProbe::When::always);
       player->stop();
       QTRY_COMPARE(log.last(), kStopped);
       player->setURL(server_->url(QStringLiteral("/tone.mp3")));
       QTRY_COMPARE(log.last(), kPlaying);
-      QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+      QVERIFY2(stalls.longestMs() < kMostStallMs, qPrintable(QString::number(stalls.longestMs())));
     }
   }
 

@@ -2,19 +2,20 @@
 // the GUI thread never stalled, the process alive and the next channel playing.
 // Real libVLC with the program's own timings against the misbehaving local server.
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "app/StallProbe.h"
 #include "player/VlcPlayer.h"
 #include "support/PlayerProbes.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 
 class PlayerFaultsTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<StreamServer> server_;
-  QTemporaryDir dir_;
+  SilentPlayer silent_;
 
  private Q_SLOTS:
   void initTestCase() {
@@ -46,18 +47,15 @@ class PlayerFaultsTest : public QObject {
   void faultEndsInClearStatus() {
     QFETCH(QString, url);
     QFETCH(QString, status);
-    PlayerOptions options;  // the program's own watchdog and pauses
-    options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("out.wav"))};
-    VlcPlayer player(nullptr, options);
+    VlcPlayer player(nullptr, silent_.options());  // the program's own watchdog and pauses
     StatusLog log(player);
     {
-      StallMeter meter;
+      StallProbe stalls(StallProbe::When::always);
       player.setURL(url.startsWith(QLatin1Char('/')) ? server_->url(url) : url);
       QTRY_VERIFY2_WITH_TIMEOUT(log.timeOf(status) >= 0, qPrintable(log.texts.join(QLatin1Char('|'))), 10000);
       qInfo("%s: \"%s\" after %lld ms", QTest::currentDataTag(), qPrintable(status), log.timeOf(status));
       QTest::qWait(500);
-      QVERIFY2(meter.longestMs() < 100, qPrintable(QString::number(meter.longestMs())));
+      QVERIFY2(stalls.longestMs() < kMostStallMs, qPrintable(QString::number(stalls.longestMs())));
     }
     if (!status.startsWith(QStringLiteral("Перепідключення"))) {
       QCOMPARE(log.last(), status);  // an error stays: a locator that never played is not tried again

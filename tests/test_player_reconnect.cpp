@@ -4,7 +4,6 @@
 // whose outages are switched on and off; the pauses are shortened where the test
 // is about their order rather than their length.
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "player/Reconnect.h"
 #include "player/VlcPlayer.h"
 #include "support/PlayerProbes.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 #include "support/WavTone.h"
 
@@ -48,14 +48,11 @@ class PlayerReconnectTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<StreamServer> server_;
-  QTemporaryDir dir_;
+  SilentPlayer silent_;
 
   std::unique_ptr<VlcPlayer> makePlayer(const ReconnectTimings& timings, const QString& wav = QString()) {
-    PlayerOptions options;
+    PlayerOptions options = silent_.options(wav);
     options.reconnect = timings;
-    options.vlcArguments = {
-        QStringLiteral("--aout=afile"),
-        QStringLiteral("--audiofile-file=") + (wav.isEmpty() ? dir_.filePath(QStringLiteral("unused.wav")) : wav)};
     return std::make_unique<VlcPlayer>(nullptr, options);
   }
 
@@ -120,7 +117,7 @@ class PlayerReconnectTest : public QObject {
   // The server goes away for a second: sound again soon after it is back, with
   // the statuses telling what happens, in order. Real pauses.
   void comesBackAfterDrop() {
-    const QString wav = dir_.filePath(QStringLiteral("back.wav"));
+    const QString wav = silent_.wavPath(QStringLiteral("back.wav"));
     qint64 dropAt = 0, backAt = 0;
     {
       auto player = makePlayer(ReconnectTimings(), wav);

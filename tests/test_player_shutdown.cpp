@@ -2,12 +2,12 @@
 // deleted, libVLC released and the stream closed before the player is gone, or
 // libVLC goes on writing video into freed memory. Run it under ASan as well.
 #include <QDir>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <memory>
 
 #include "player/VlcPlayer.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 
 namespace {
@@ -21,13 +21,10 @@ int threadCount() {
 class PlayerShutdownTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir dir_;
+  SilentPlayer silent_;
 
   std::unique_ptr<VlcPlayer> makePlayer() {
-    PlayerOptions options;
-    options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("out.wav"))};
-    auto player = std::make_unique<VlcPlayer>(nullptr, options);
+    auto player = std::make_unique<VlcPlayer>(nullptr, silent_.options());
     player->resize(292, 265);
     player->show();
     return player;

@@ -4,7 +4,6 @@
 // ICY metadata. Also the title keeping and the side connection on their own, and the
 // parsing of a block.
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -13,6 +12,7 @@
 #include "player/IcyTitleProbe.h"
 #include "player/TitleRefresh.h"
 #include "player/VlcPlayer.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 
 namespace {
@@ -35,13 +35,11 @@ class PlayerTitlesTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<StreamServer> server_;
-  QTemporaryDir dir_;
+  SilentPlayer silent_;
 
   std::unique_ptr<VlcPlayer> makePlayer(int titleRefreshMs = PlayerOptions().titleRefreshMs) {
-    PlayerOptions options;
+    PlayerOptions options = silent_.options();
     options.titleRefreshMs = titleRefreshMs;
-    options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("out.wav"))};
     return std::make_unique<VlcPlayer>(nullptr, options);
   }
 

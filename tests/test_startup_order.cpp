@@ -19,10 +19,7 @@
 class StartupOrderTest : public QObject {
   Q_OBJECT
  public:
-  static void initMain() {
-    prepareWebEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  }
+  static void initMain() { prepareWebEngine(); }
 
  private Q_SLOTS:
   void playerFirstThenAdvert() {

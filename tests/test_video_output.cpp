@@ -5,7 +5,6 @@
 // picture asks for the screen's size and is cleared when the stream stops.
 #include <QScreen>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -13,6 +12,7 @@
 #include "player/FullScreenVideo.h"
 #include "player/VideoSurface.h"
 #include "player/VlcPlayer.h"
+#include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 
 namespace {
@@ -30,13 +30,10 @@ class VideoOutputTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<StreamServer> server_;
-  QTemporaryDir dir_;
+  SilentPlayer silent_;
 
   std::unique_ptr<VlcPlayer> makePlayer(QSize size) {
-    PlayerOptions options;
-    options.vlcArguments = {QStringLiteral("--aout=afile"),
-                            QStringLiteral("--audiofile-file=") + dir_.filePath(QStringLiteral("a.wav"))};
-    auto player = std::make_unique<VlcPlayer>(nullptr, options);
+    auto player = std::make_unique<VlcPlayer>(nullptr, silent_.options());
     player->resize(size);
     return player;
   }

@@ -102,10 +102,7 @@ WebEngineBrowser* browserOf(int form) {
 class WebLimitsTest : public QObject {
   Q_OBJECT
  public:
-  static void initMain() {
-    prepareWebEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  }
+  static void initMain() { prepareWebEngine(); }
 
  private Q_SLOTS:
   void javaScriptHeapIsBounded() {

@@ -93,10 +93,7 @@ bool waitLoaded(QSignalSpy& finished, int count = 1) {
 class WebOfflineTest : public QObject {
   Q_OBJECT
  public:
-  static void initMain() {
-    prepareWebEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  }
+  static void initMain() { prepareWebEngine(); }
 
  private:
   // Starts the windows with the site's advert loaded in the main window and both windows shown.

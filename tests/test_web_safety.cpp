@@ -5,6 +5,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include "app/WebEngineStartup.h"
 #include "platform/Error.h"
 #include "platform/WebEngineBrowser.h"
 #include "support/HttpServer.h"
@@ -43,7 +44,7 @@ const char kTopLevel[] = "setTimeout(function () { done('stayed'); }, 1500); loc
 class WebSafetyTest : public QObject {
   Q_OBJECT
  public:
-  static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+  static void initMain() { prepareWebEngine(); }
 
  private Q_SLOTS:
   void initTestCase() {

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/WebEngineBrowser.h"
 #include "player/VlcPlayer.h"
+#include "support/SilentPlayer.h"
 #include "windows/Unit1.h"
 #include "windows/Unit4.h"
 
@@ -20,7 +21,7 @@ Harness::Harness(const Options& options)
   if (!options.realPlayer) s.makePlayer = [](QWidget* parent) -> MediaPlayer* { return new RecordingPlayer(parent); };
   if (options.realPlayer && !options.audioFile.isEmpty()) {
     PlayerOptions player = PlayerOptions::fromEnvironment();
-    player.vlcArguments += {QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + options.audioFile};
+    player.vlcArguments += silentVlcArguments(options.audioFile);
     s.makePlayer = [player](QWidget* parent) -> MediaPlayer* { return new VlcPlayer(parent, player); };
   }
   if (!options.realBrowser) {

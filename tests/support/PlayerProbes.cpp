@@ -24,10 +24,3 @@ qint64 StatusLog::timeOf(const QString& text, int fromIndex) const {
     if (texts[i] == text) return times[i];
   return -1;
 }
-
-StallMeter::StallMeter() {
-  clock_.start();
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, [this] { longest_ = qMax(longest_, clock_.restart()); });
-  timer_.start(5);
-}

@@ -1,11 +1,10 @@
 #pragma once
 // What a player test watches from outside: every status text the player reports,
-// with the time it came, and the longest stall of the GUI thread's event loop.
+// with the time it came. The GUI thread's stalls are measured with the program's own
+// StallProbe, run always, against the bound below.
 #include <QElapsedTimer>
 #include <QList>
-#include <QObject>
 #include <QStringList>
-#include <QTimer>
 
 class MediaPlayer;
 
@@ -24,14 +23,6 @@ class StatusLog {
   QElapsedTimer clock;
 };
 
-// Measures the longest gap between turns of the GUI thread's event loop.
-class StallMeter : public QObject {
- public:
-  StallMeter();
-  qint64 longestMs() const { return longest_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
-};
+// The longest stall of the GUI thread a player command may cause, as StallProbe counts
+// it, beyond its 5 ms tick: the event loop turns at least every 100 ms.
+constexpr qint64 kMostStallMs = 95;

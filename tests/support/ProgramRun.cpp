@@ -20,15 +20,15 @@ ProgramRun::~ProgramRun() {
   }
 }
 
-void ProgramRun::runAs(const QString& user, const QString& group) {
+bool ProgramRun::runAs(const QString& user, const QString& group, Folder folder) {
   user_ = {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + group, QStringLiteral("--clear-groups")};
-  QFile::setPermissions(dir_.path(), QFile::Permissions(0x7777));
-  QProcess::execute(QStringLiteral("chown"), {user + u':' + group, home_.path()});
+  if (folder == Folder::openToAll) QFile::setPermissions(dir_.path(), QFile::Permissions(0x7777));
   environment_.insert(QStringLiteral("HOME"), home_.path());
   environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+  return QProcess::execute(QStringLiteral("chown"), {user + u':' + group, home_.path()}) == 0;
 }
 
-void ProgramRun::start() {
+bool ProgramRun::start() {
   process_.setProcessEnvironment(environment_);
   process_.setWorkingDirectory(QStringLiteral("/"));
   if (user_.isEmpty()) {
@@ -36,7 +36,7 @@ void ProgramRun::start() {
   } else {
     process_.start(QStringLiteral("setpriv"), user_ + QStringList{folder() + QStringLiteral("kvelora")});
   }
-  process_.waitForStarted();
+  return process_.waitForStarted();
 }
 
 QString ProgramRun::waitForWindow(const QString& titlePattern, int timeoutMs) {
