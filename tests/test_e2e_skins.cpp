@@ -158,6 +158,18 @@ class Program {
     return false;
   }
   qint64 pid() const { return run.processId(); }
+  // A message box of the program: captioned "Kvelora" as the tray icon's window is, and wider than that.
+  QString waitForBox() {
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100)) {
+      for (const Window window : xdesktop::visibleWindowsOf(pid())) {
+        const QString id = QString::number(window);
+        if (xdesktop::xdotool({QStringLiteral("getwindowname"), id}) == u"Kvelora" &&
+            xdesktop::geometry(window).width() > 64)
+          return id;
+      }
+    }
+    return {};
+  }
   QString storedSkin() {
     QFile file(run.folder() + QStringLiteral("settings.ini"));
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -331,14 +343,16 @@ class SkinsEndToEnd : public QObject {
     QVERIFY(program.chooseSkin(3));  // Dark
     xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), program.main});
     xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
-    const QString box = program.run.waitForWindow(QStringLiteral("^Kvelora$"), 10000);
+    const QString box = program.waitForBox();
     QVERIFY(!box.isEmpty());
     QTest::qWait(500);
     const QImage shot = shotOf(xdesktop::geometry(box.toULong()));
     saveShot(shot, QStringLiteral("error-box-Dark"));
     QVERIFY(meanLuminance(shot) < 0.35);
     QVERIFY(textContrast(shot) >= 4.5);
-    xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+    // Pressed on the active box, as a user does. xdotool's "key --window" sends the release to the window it
+    // names: once the box has gone on the press, the release is lost and Return stays down for later programs.
+    QVERIFY(xdesktop::dismiss(box, QStringLiteral("Return")));
     QVERIFY(program.run.waitForExit(20000));
   }
 
