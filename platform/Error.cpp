@@ -1,8 +1,8 @@
 #include "platform/Error.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
+#include "platform/FramedMessageBox.h"
 #include "platform/Log.h"
 
 namespace {
@@ -26,7 +26,8 @@ void show(const QString& text) {
     presenter()(message);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok);
+  FramedMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok, nullptr,
+                       FramedMessageBox::Placement::Dialog);
   box.exec();
 }
 

@@ -21,7 +21,8 @@ namespace errorbox {
 // character's code is above that of the full stop.
 QString messageFor(const QString& text);
 
-// Shows the modal error box: caption "Kvelora", stop icon, one OK button.
+// Shows the modal error box: caption "Kvelora", stop icon, one OK button, in the
+// skin's frame and title bar (platform/FramedMessageBox.h).
 void show(const QString& text);
 
 // Tests replace the box with an observer; an empty function restores the real box.

@@ -46,7 +46,7 @@ Form::Form(const Design& design)
   client_->setFixedSize(design.clientSize);
   client_->setAutoFillBackground(design.colour.isValid() || frameSkin());
   if (frameSkin()) {
-    titleBar_ = new TitleBar(this);
+    titleBar_ = new TitleBar(this, frameRules_);
     layout_->setContentsMargins(kBorder, kTitleHeight, kBorder, kBorder);
   } else {
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -91,14 +91,18 @@ void Form::placeFrame(int attempt) {
   if (!frame.isNull()) setGeometry(QRect(designPosition_ + QPoint(frame.left(), frame.top()), size()));
 }
 
+void Form::paintBorder(QWidget* window, QPainter* painter) {
+  QStyleOptionFrame option;
+  option.initFrom(window);
+  option.lineWidth = kBorder;
+  if (window->isActiveWindow()) option.state |= QStyle::State_Active;
+  window->style()->drawPrimitive(QStyle::PE_FrameWindow, &option, painter, window);
+}
+
 void Form::paintEvent(QPaintEvent* event) {
   if (!titleBar_) return QWidget::paintEvent(event);
   QPainter painter(this);
-  QStyleOptionFrame option;
-  option.initFrom(this);
-  option.lineWidth = kBorder;
-  if (isActiveWindow()) option.state |= QStyle::State_Active;
-  style()->drawPrimitive(QStyle::PE_FrameWindow, &option, &painter, this);
+  paintBorder(this, &painter);
 }
 
 void Form::resizeEvent(QResizeEvent* event) {

@@ -6,25 +6,19 @@
 //
 // With a frame skin installed (before the first window is built) every window draws
 // its own frame and title bar instead of the window manager's decoration; each
-// window's design says how its frame behaves (FrameRules). GUI thread only.
+// window's design says how its frame behaves (FrameRules). The program's message
+// boxes wear the same frame (platform/FramedMessageBox.h). GUI thread only.
 #include <QColor>
 #include <QSize>
 #include <QWidget>
 
+#include "platform/FrameRules.h"
+
 class QMenuBar;
+class QPainter;
 class QVBoxLayout;
 class Form;
 class TitleBar;
-
-// How a window's own frame behaves, in every skin; part of each window's design.
-// The defaults are the standard rules.
-struct FrameRules {
-  Qt::Alignment captionAlignment = Qt::AlignHCenter;
-  bool showAppIcon = true;
-  bool outlineMove = false;    // a drag moves an outline; the window follows on release
-  bool screenSnap = true;      // snaps at ScreenSnap::kFrameDistance while moved
-  bool useGlobalColor = true;  // the window's own colour becomes the skin's background
-};
 
 // What the skin engine offers the windows.
 class FrameSkin {
@@ -58,6 +52,8 @@ class Form : public QWidget {
   // engine here and nowhere else.
   static void setFrameSkin(FrameSkin* skin);
   static FrameSkin* frameSkin();
+  // Paints the skin's border round a top-level widget that draws its own frame.
+  static void paintBorder(QWidget* window, QPainter* painter);
   bool skinnedFrame() const { return titleBar_ != nullptr; }
   const FrameRules& frameRules() const { return frameRules_; }
 

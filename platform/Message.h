@@ -1,8 +1,8 @@
 #pragma once
 // The program's plain information message: a modal box captioned with the
 // application title, no icon, one "OK" button, in the middle of the screen. It is
-// a plain QMessageBox, so the skin in force dresses it through the application's
-// style and palette. GUI thread only; returns when the user closes the box.
+// a QMessageBox in the skin's frame and title bar (platform/FramedMessageBox.h).
+// GUI thread only; returns when the user closes the box.
 #include <QString>
 
 class QWidget;

@@ -5,8 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/Form.h"
-
 namespace {
 
 // A rectangle's outline, two pixels wide, standing above every window and taking no input.
@@ -33,12 +31,12 @@ class MoveOutline : public QWidget {
 
 }  // namespace
 
-TitleBar::TitleBar(Form* form) : QWidget(form), form_(form) {
+TitleBar::TitleBar(QWidget* window, const FrameRules& rules) : QWidget(window), window_(window), rules_(rules) {
   setObjectName(QStringLiteral("titleBar"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The caption, the icon and the active look follow the window.
-  form->installEventFilter(this);
+  window->installEventFilter(this);
 }
 
 TitleBar::~TitleBar() { delete outline_; }
@@ -66,25 +64,24 @@ void TitleBar::initStyleOption(TitleBarOption* option) const {
   // mouse after its window was hidden.
   option->state &= ~QStyle::State_MouseOver;
   option->rect = rect();
-  option->text = form_->windowTitle();
-  const FrameRules& rules = form_->frameRules();
-  option->captionAlignment = rules.captionAlignment;
+  option->text = window_->windowTitle();
+  option->captionAlignment = rules_.captionAlignment;
   option->titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  if (form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint))
+  if (window_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint))
     option->titleBarFlags |= Qt::WindowMinimizeButtonHint;
-  if (rules.showAppIcon) {
+  if (rules_.showAppIcon) {
     option->titleBarFlags |= Qt::WindowSystemMenuHint;
-    option->icon = form_->windowIcon();
+    option->icon = window_->windowIcon();
   }
-  option->titleBarState = form_->windowState();
+  option->titleBarState = window_->windowState();
   option->subControls = QStyle::SC_TitleBarLabel | QStyle::SC_TitleBarCloseButton;
   if (option->titleBarFlags & Qt::WindowMinimizeButtonHint) option->subControls |= QStyle::SC_TitleBarMinButton;
-  if (rules.showAppIcon) option->subControls |= QStyle::SC_TitleBarSysMenu;
+  if (rules_.showAppIcon) option->subControls |= QStyle::SC_TitleBarSysMenu;
   option->activeSubControls = pressedButton_ != QStyle::SC_None ? pressedButton_ : hoveredButton_;
   if (pressedButton_ != QStyle::SC_None) option->state |= QStyle::State_Sunken;
   if (hoveredButton_ != QStyle::SC_None) option->state |= QStyle::State_MouseOver;
-  if (form_->isActiveWindow()) option->state |= QStyle::State_Active;
-  option->palette.setCurrentColorGroup(form_->isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+  if (window_->isActiveWindow()) option->state |= QStyle::State_Active;
+  option->palette.setCurrentColorGroup(window_->isActiveWindow() ? QPalette::Active : QPalette::Inactive);
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {
@@ -114,10 +111,10 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
     return;
   }
   moving_ = true;
-  grabOffset_ = event->globalPosition().toPoint() - form_->frameGeometry().topLeft();
-  if (form_->frameRules().outlineMove) {
+  grabOffset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+  if (rules_.outlineMove) {
     if (!outline_) outline_ = new MoveOutline;
-    static_cast<MoveOutline*>(outline_)->place(form_->frameGeometry());
+    static_cast<MoveOutline*>(outline_)->place(window_->frameGeometry());
     outline_->show();
   }
 }
@@ -126,9 +123,9 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event) {
   if (moving_) {
     const QPoint corner = event->globalPosition().toPoint() - grabOffset_;
     if (outline_ && outline_->isVisible()) {
-      static_cast<MoveOutline*>(outline_)->place(QRect(corner, form_->frameGeometry().size()));
+      static_cast<MoveOutline*>(outline_)->place(QRect(corner, window_->frameGeometry().size()));
     } else {
-      form_->move(corner);
+      window_->move(corner);
     }
     return;
   }
@@ -147,9 +144,9 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
   update();
   if (pressed == QStyle::SC_None || buttonAt(event->position().toPoint()) != pressed) return;
   if (pressed == QStyle::SC_TitleBarCloseButton) {
-    form_->close();
+    window_->close();
   } else {
-    form_->showMinimized();
+    window_->showMinimized();
   }
 }
 
@@ -157,7 +154,7 @@ void TitleBar::finishMove(QPoint globalPlace) {
   moving_ = false;
   if (outline_ && outline_->isVisible()) {
     outline_->hide();
-    form_->move(globalPlace - grabOffset_);
+    window_->move(globalPlace - grabOffset_);
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The title bar a skinned window draws itself: the caption, the program icon where
-// the window's frame rules show it, and the window's title-bar buttons (close, and
-// minimise where the window has it). The application style paints it as a title
-// bar (QStyle::CC_TitleBar), so each skin gives it its own look; the style learns
-// from the option it is handed (TitleBarOption) all it needs of the window.
+// The title bar a skinned top-level widget draws itself (a window of the program, or
+// a message box): the caption, the program icon where the window's frame rules show
+// it, and the window's title-bar buttons (close, and minimise where the window has
+// it). The application style paints it as a title bar (QStyle::CC_TitleBar), so each
+// skin gives it its own look; the style learns from the option it is handed
+// (TitleBarOption) all it needs of the window.
 //
 // Dragging it moves the window; where the rules ask for an outline move, an outline
 // follows the mouse and the window jumps there when the button is released.
@@ -12,7 +13,7 @@
 #include <QStyleOptionTitleBar>
 #include <QWidget>
 
-class Form;
+#include "platform/FrameRules.h"
 
 // A title bar's style option with the window's caption alignment; a style reads it
 // with qstyleoption_cast<const TitleBarOption*>.
@@ -28,7 +29,9 @@ class TitleBarOption : public QStyleOptionTitleBar {
 class TitleBar : public QWidget {
   Q_OBJECT
  public:
-  explicit TitleBar(Form* form);
+  // A child of `window`, following its caption, icon, flags and state; the window
+  // places it along its top edge.
+  TitleBar(QWidget* window, const FrameRules& rules);
   ~TitleBar() override;
 
   void initStyleOption(TitleBarOption* option) const;
@@ -45,7 +48,8 @@ class TitleBar : public QWidget {
   QStyle::SubControl buttonAt(QPoint place) const;
   void finishMove(QPoint globalPlace);
 
-  Form* form_;
+  QWidget* window_;
+  FrameRules rules_;
   QStyle::SubControl pressedButton_ = QStyle::SC_None;
   QStyle::SubControl hoveredButton_ = QStyle::SC_None;
   bool moving_ = false;

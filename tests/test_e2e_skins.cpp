@@ -1,11 +1,14 @@
 // The four skins on the real program under a window manager: every window in every
 // skin drawn with its own frame and title bar, the skins clearly apart, Dark dark
 // and readable, the stored skin and the fallback at start, a hidden window shown
-// after a change, the menus and the error box in the skin, dragging by the title bar
-// (with an outline on the settings and about windows) and snapping while dragged.
+// after a change, the menus and the error box in the skin, the message boxes in the
+// skin's own frame (and in the window manager's without skins), dragging by the title
+// bar (with an outline on the settings and about windows) and snapping while dragged.
 // Screenshots land in the folder named by KVELORA_SKIN_SHOTS, when it is set.
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QtTest>
 
 #include <algorithm>
@@ -110,7 +113,13 @@ class Program {
   // The main window's client area on the screen: under the title bar and the menu bar.
   QRect mainClient() const {
     const QRect frame = outer(main);
-    return QRect(frame.left() + kBorder, frame.bottom() - kBorder - 375 + 1, 519, 375);
+    return QRect(frame.left() + border, frame.bottom() - border - 375 + 1, 519, 375);
+  }
+  // Runs the program without skins: the window manager frames its windows.
+  void withoutSkins() {
+    run.environment().insert(QStringLiteral("KVELORA_NO_SKINS"), QStringLiteral("1"));
+    border = 0;
+    title = 0;
   }
   void clickClient(QPoint at) { xdesktop::click(mainClient().topLeft() + at, 1); }
   QString open(int form) {
@@ -164,6 +173,18 @@ class Program {
     return false;
   }
   qint64 pid() const { return run.processId(); }
+  // A message box of the program: captioned "Kvelora" as the tray icon's window is, and wider than that.
+  QString waitForBox() {
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(100)) {
+      for (const Window window : xdesktop::visibleWindowsOf(pid())) {
+        const QString id = QString::number(window);
+        if (xdesktop::xdotool({QStringLiteral("getwindowname"), id}) == u"Kvelora" &&
+            xdesktop::geometry(window).width() > 64)
+          return id;
+      }
+    }
+    return {};
+  }
   QString storedSkin() {
     QFile file(run.folder() + QStringLiteral("settings.ini"));
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -179,7 +200,29 @@ class Program {
 
   ProgramRun run;
   QString main;
+  int border = kBorder, title = kTitle;  // of the program's own frames
 };
+
+// A message box in the skin's own frame: no window manager frame, centred on `area`,
+// the skin's title bar with a readable caption, and the skin's border.
+void checkBox(const QString& box, const QString& skin, const QRect& area, const QString& shotName) {
+  const SkinLook& look = skins::lookFor(skin);
+  QVERIFY2(xdesktop::frameExtents(box.toULong()).isNull(), "the window manager framed it");
+  const QRect outer = xdesktop::geometry(box.toULong());
+  const QPoint offCentre = outer.center() - area.center();
+  QVERIFY2(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1,
+           qPrintable(QStringLiteral("%1,%2 off the middle").arg(offCentre.x()).arg(offCentre.y())));
+  const QImage shot = shotOf(outer);
+  saveShot(shot, shotName);
+  const QColor title = shot.pixelColor(outer.width() / 4, kTitle / 2);
+  QVERIFY2(skins::contrast(title, look.titleTop) < 1.6 || skins::contrast(title, look.titleBottom) < 1.6,
+           qPrintable(QStringLiteral("title bar ") + title.name()));
+  const QImage caption = shot.copy(outer.width() / 2 - 30, 4, 60, kTitle - 8);
+  QVERIFY2(textContrast(caption) >= 4.5, qPrintable(QStringLiteral("caption contrast %1").arg(textContrast(caption))));
+  QCOMPARE(shot.pixelColor(0, outer.height() / 2), look.frame);
+  QCOMPARE(shot.pixelColor(1, outer.height() / 2), look.titleBottom);
+  QCOMPARE(shot.pixelColor(outer.width() - 2, outer.height() - 2), look.titleBottom);
+}
 
 QHash<QString, QImage>& mainShots() {
   static QHash<QString, QImage> shots;
@@ -343,15 +386,89 @@ class SkinsEndToEnd : public QObject {
     QVERIFY(program.chooseSkin(3));  // Dark
     xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), program.main});
     xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
-    const QString box = program.run.waitForWindow(QStringLiteral("^Kvelora$"), 10000);
+    const QString box = program.waitForBox();
     QVERIFY(!box.isEmpty());
     QTest::qWait(500);
     const QImage shot = shotOf(xdesktop::geometry(box.toULong()));
     saveShot(shot, QStringLiteral("error-box-Dark"));
     QVERIFY(meanLuminance(shot) < 0.35);
     QVERIFY(textContrast(shot) >= 4.5);
-    xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+    // Pressed on the active box, as a user does. xdotool's "key --window" sends the release to the window it
+    // names: once the box has gone on the press, the release is lost and Return stays down for later programs.
+    QVERIFY(xdesktop::dismiss(box, QStringLiteral("Return")));
     QVERIFY(program.run.waitForExit(20000));
+  }
+
+  // The information box, from a copy button of the project-support window, and the
+  // error box, from the settings write at exit that fails: in every skin both wear the
+  // skin's frame, centred (the information box on the screen, the error box on the work
+  // area); the information box moves when its title bar is dragged, and each closes with
+  // its title bar's close button. Without skins the window manager frames them.
+  void messageBoxesInEverySkin_data() {
+    QTest::addColumn<QString>("skin");  // empty: the program runs without skins
+    for (const QString& skin : kSkins) QTest::newRow(qPrintable(skin)) << skin;
+    QTest::newRow("without skins") << QString();
+  }
+  void messageBoxesInEverySkin() {
+    QFETCH(QString, skin);
+    const bool skinned = !skin.isEmpty();
+    const QString name = skinned ? skin.section(u' ', 0, 0) : QStringLiteral("none");
+    Program program;
+    if (!skinned) program.withoutSkins();
+    QVERIFY(program.start(skinned ? settingsWithSkin(skin) : QByteArray()));
+    const QString support = program.open(5);
+    QVERIFY(!support.isEmpty());
+    const QRect supportClient(program.outer(support).topLeft() + QPoint(program.border, program.title),
+                              QSize(376, 314));
+    xdesktop::click(supportClient.topLeft() + QRect(136, 64, 113, 16).center(), 1);  // Button1
+    const QString box = program.waitForBox();
+    QVERIFY(!box.isEmpty());
+    QTest::qWait(500);
+    QRect outer = program.outer(box);
+    saveShot(shotOf(QGuiApplication::primaryScreen()->geometry()), QStringLiteral("message-box-screen-") + name);
+    if (!skinned) {
+      QVERIFY(!xdesktop::frameExtents(box.toULong()).isNull());
+      QVERIFY(xdesktop::dismiss(box, QStringLiteral("Return")));
+    } else {
+      checkBox(box, skin, QGuiApplication::primaryScreen()->geometry(), QStringLiteral("message-box-") + name);
+      if (QTest::currentTestFailed()) return;
+      const QPoint grip = outer.topLeft() + QPoint(outer.width() / 3, kTitle / 2);
+      const QPoint shift(-150, 90);
+      xdesktop::moveMouse(grip);
+      xdesktop::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+      for (int step = 1; step <= 5; ++step) {
+        xdesktop::moveMouse(grip + shift * step / 5);
+        QTest::qWait(60);
+      }
+      xdesktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+      QTest::qWait(400);
+      QCOMPARE(program.outer(box).topLeft(), outer.topLeft() + shift);
+      outer = program.outer(box);
+      xdesktop::click(outer.topLeft() + QPoint(outer.width() - 5 - 18 + 10, 13), 1);
+      QTRY_VERIFY_WITH_TIMEOUT(!xdesktop::viewable(box.toULong()), 5000);
+    }
+    QVERIFY(xdesktop::viewable(support.toULong()));
+
+    // settings.ini becomes a folder: the settings write at exit fails and the error box shows.
+    QFile::remove(program.run.folder() + QStringLiteral("settings.ini"));
+    QVERIFY(QDir(program.run.folder()).mkdir(QStringLiteral("settings.ini")));
+    xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), program.main});
+    xdesktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    const QString error = program.waitForBox();
+    QVERIFY(!error.isEmpty());
+    QTest::qWait(500);
+    saveShot(shotOf(QGuiApplication::primaryScreen()->geometry()), QStringLiteral("error-box-screen-") + name);
+    if (!skinned) {
+      QVERIFY(!xdesktop::frameExtents(error.toULong()).isNull());
+      QVERIFY(xdesktop::dismiss(error, QStringLiteral("Return")));
+    } else {
+      checkBox(error, skin, QGuiApplication::primaryScreen()->availableGeometry(), QStringLiteral("error-box-") + name);
+      if (QTest::currentTestFailed()) return;
+      const QRect frame = program.outer(error);
+      xdesktop::click(frame.topLeft() + QPoint(frame.width() - 5 - 18 + 10, 13), 1);
+    }
+    QVERIFY(program.run.waitForExit(20000));
+    QCOMPARE(program.run.exitCode(), 0);
   }
 
   // Our title bar's buttons; the window manager still lists the window with its title and icon.
