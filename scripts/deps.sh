@@ -5,7 +5,8 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-svg-dev
        libqt6svg6 qt6-qpa-plugins libgl-dev libvlc-dev vlc-plugin-base fonts-liberation2)
 test=(xvfb openbox trayer xdotool x11-utils imagemagick ffmpeg vlc-bin clang libclang-rt-14-dev util-linux xclip
-      dbus-daemon playerctl libglib2.0-bin dpkg-dev lintian desktop-file-utils appstream clang-format qt6-wayland)
+      dbus-daemon playerctl libglib2.0-bin dpkg-dev lintian desktop-file-utils appstream clang-format qt6-wayland
+      pulseaudio pulseaudio-utils)
 packaging=(dpkg-dev)
 wanted=("${build[@]}")
 [ "${1:-run}" = test ] && wanted+=("${test[@]}")
