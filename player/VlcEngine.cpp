@@ -55,10 +55,28 @@ bool VlcEngine::initialise() {
     return false;
   }
   failureLog_.attachTo(instance_);
+  preparePlayer();
+  return true;
+}
+
+// The video surface, the event handlers and the volume, for a new player.
+void VlcEngine::preparePlayer() {
   surface_->attachTo(player_);
   libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
   for (libvlc_event_type_t type : kPlayerEvents) libvlc_event_attach(events, type, &VlcEngine::onLibvlcEvent, this);
-  return true;
+  applyVolume();
+}
+
+// libVLC's stop takes the player's audio output down with the stream, and libVLC keeps
+// no volume while no audio output exists: a stream started on a stopped player would
+// be heard at full volume until the volume is set again. A new player has its audio
+// output from the start, so the volume is set before the stream plays.
+void VlcEngine::renewPlayer() {
+  libvlc_media_player_t* fresh = libvlc_media_player_new(instance_);
+  if (!fresh) return;  // the stopped player plays the stream, at full volume
+  libvlc_media_player_release(player_);
+  player_ = fresh;
+  preparePlayer();
 }
 
 void VlcEngine::shutdown() {
@@ -137,8 +155,8 @@ void VlcEngine::stop() {
   if (status_.state != PlayerState::Idle) report(PlayerState::Stopped);
 }
 
-// libVLC keeps no volume while no audio output exists: the volume is applied again
-// as each stream's audio starts.
+// Each stream starts on a new player that already has the volume (renewPlayer); it
+// is applied again as each stream's audio starts.
 void VlcEngine::setVolume(int volume) {
   volume_ = qBound(0, volume, 100);
   applyVolume();
@@ -169,6 +187,7 @@ void VlcEngine::startMedia(libvlc_media_t* media) {
   ++generation_;
   failureLog_.reset();
   surface_->setSourceFormat(QSize(), 1, 1);
+  renewPlayer();
   libvlc_media_player_set_media(player_, media_);
   active_ = true;
   paused_ = false;

@@ -62,6 +62,8 @@ class VlcEngine : public QObject {
   static void onLibvlcEvent(const libvlc_event_t* event, void* data);
   void handle(const Event& event);
   void openLocator();  // the locator itself, at the head of a new playlist chain
+  void preparePlayer();
+  void renewPlayer();  // a new player for the next stream, its volume set
   void startMedia(libvlc_media_t* media);
   void releaseMedia();
   void stopPlayer();

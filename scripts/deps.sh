@@ -6,7 +6,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-webe
        libqt6svg6 qt6-qpa-plugins libgl-dev libvlc-dev vlc-plugin-base fonts-liberation2)
 test=(xvfb openbox trayer xdotool x11-utils imagemagick ffmpeg vlc-bin clang libclang-rt-14-dev util-linux xclip
       dbus-daemon playerctl libglib2.0-bin dpkg-dev lintian desktop-file-utils appstream clang-format qt6-wayland
-      at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
+      at-spi2-core python3-pyatspi gir1.2-atspi-2.0 pulseaudio pulseaudio-utils)
 packaging=(dpkg-dev)
 wanted=("${build[@]}")
 [ "${1:-run}" = test ] && wanted+=("${test[@]}")

@@ -1,8 +1,9 @@
 // The real program on a private session bus, driven by playerctl and gdbus as a
 // desktop's media keys and sound menu drive it: the start-up channel plays and is
 // the track, pause, play and stop act on it, Raise brings the minimised window
-// back, Quit ends the program with its settings written. With no session bus the
-// program starts all the same.
+// back and, at its first call every time, the window hidden in the tray; Quit ends
+// the program with its settings written. With no session bus the program starts
+// all the same.
 #include <QtTest>
 
 #include "platform/Cp1251.h"
@@ -16,11 +17,15 @@ namespace {
 
 const QString kTitle = QStringLiteral("Kvelora 1.3");
 
-// settings.ini with only a start-up channel, as the program itself writes it.
-void writeStartUpChannel(const QString& folder, const QString& locator) {
+// settings.ini with only these lines, as the program itself writes them.
+void writeSettings(const QString& folder, const QString& lines) {
   QFile file(folder + QStringLiteral("settings.ini"));
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(cp1251::encode(QStringLiteral("[Інше]\r\nКанал при запуску:=") + locator + QStringLiteral("\r\n")));
+  file.write(cp1251::encode(lines));
+}
+
+void writeStartUpChannel(const QString& folder, const QString& locator) {
+  writeSettings(folder, QStringLiteral("[Інше]\r\nКанал при запуску:=") + locator + QStringLiteral("\r\n"));
 }
 
 QString startUpChannel(const QString& folder) {
@@ -102,6 +107,37 @@ class MprisEndToEnd : public QObject {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(startUpChannel(program.folder()), locator);
+  }
+
+  // With minimising to the tray on, the window's own minimise button hides it in the
+  // tray; one Raise shows it again, round after round, and it stays shown.
+  void raiseShowsTheWindowFromTheTray() {
+    SessionBus bus;
+    QVERIFY2(!bus.address().isEmpty(), "dbus-daemon did not start");
+    ProgramRun program;
+    writeSettings(program.folder(), QStringLiteral("[Налаштування]\r\nЗгортання в трей:=1\r\n"));
+    program.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    program.start();
+    const QString window = program.waitForWindow(kTitle, 30000);
+    QVERIFY2(!window.isEmpty(), "the main window did not appear");
+    QTRY_VERIFY2(program.standardError().contains("MPRIS registered"), program.standardError().constData());
+    const xdesktop::Window id = window.toULong();
+    const QRect outer = xdesktop::geometry(id);
+    const QPoint minimise(outer.right() - 36, outer.top() + 13);  // on the window's own title bar
+    auto shown = [id] { return xdesktop::viewable(id) && xdesktop::wmState(id) == QStringLiteral("Normal"); };
+    for (int round = 1; round <= 6; ++round) {
+      const QByteArray context = "round " + QByteArray::number(round);
+      xdesktop::click(minimise, 1);
+      QTRY_VERIFY2_WITH_TIMEOUT(xdesktop::wmState(id) == QStringLiteral("withdrawn") && !xdesktop::viewable(id),
+                                context.constData(), 5000);
+      QCOMPARE(bus.callMpris(QStringLiteral("org.mpris.MediaPlayer2.Raise")).exitCode, 0);
+      QTRY_VERIFY2_WITH_TIMEOUT(shown(), context.constData(), 5000);
+      QTest::qWait(500);  // not sent back to the tray a moment later
+      QVERIFY2(shown(), context.constData());
+    }
+    QCOMPARE(bus.callMpris(QStringLiteral("org.mpris.MediaPlayer2.Quit")).exitCode, 0);
+    QVERIFY(program.waitForExit(30000));
+    QCOMPARE(program.exitCode(), 0);
   }
 
   // No session bus: the program starts, says why the desktop cannot reach it, and

@@ -73,8 +73,17 @@ void TCoolTrayIcon::popUpMenu() {
   menu_->popup(QCursor::pos());
 }
 
+// The window leaves the minimised state before it is hidden. Hidden while minimised,
+// it would stay minimised for Qt, and a window the program minimised itself would keep
+// the hint that asks the window manager to take it in iconic; on the way back Qt maps
+// it before it clears that hint, so the window manager could take it in iconic for a
+// moment, and that moment would send it straight back to the tray. A window already
+// hidden is left as it is: the window manager's report of a minimise the program asked
+// for can come after the window went to the tray, and leaving the minimised state maps
+// a window.
 void TCoolTrayIcon::hideInTray() {
-  if (!window_ || !window_->isMinimized()) return;
+  if (!window_ || !window_->isVisible() || !window_->isMinimized()) return;
+  window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
   window_->hide();
   icon_->show();
   trayWatch_->start();
