@@ -147,8 +147,10 @@ class Onset:
                 return
             now = time.monotonic()
             samples = memoryview(chunk).cast("h")
+            # The null sink is digitally silent: any sample past a small floor is the tone,
+            # whatever volume the player starts at (Kvelora starts at 50, the others at 100).
             for i, sample in enumerate(samples):
-                if abs(sample) > 1500:
+                if abs(sample) > 200:
                     if self.at is None:
                         self.at = now - (len(samples) - i) / 48000
                     return
