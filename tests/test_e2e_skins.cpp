@@ -88,6 +88,20 @@ double difference(const QImage& a, const QImage& b, const QList<QRect>& leftOut 
   return counted ? sum / (3.0 * counted) : 0;
 }
 
+// Whether a colour read across a title bar's middle lies among the colours of its gradient's stops.
+bool inTitleGradient(const QColor& colour, const SkinLook& look) {
+  const QGradientStops stops = look.titleStops(true) + look.titleStops(false);
+  const auto within = [&](int (QColor::*channel)() const) {
+    int low = 255, high = 0;
+    for (const auto& stop : stops) {
+      low = std::min(low, (stop.second.*channel)());
+      high = std::max(high, (stop.second.*channel)());
+    }
+    return (colour.*channel)() >= low - 3 && (colour.*channel)() <= high + 3;
+  };
+  return within(&QColor::red) && within(&QColor::green) && within(&QColor::blue);
+}
+
 void saveShot(const QImage& image, const QString& name) {
   const QString folder = qEnvironmentVariable("KVELORA_SKIN_SHOTS");
   if (folder.isEmpty()) return;
@@ -215,8 +229,7 @@ void checkBox(const QString& box, const QString& skin, const QRect& area, const 
   const QImage shot = shotOf(outer);
   saveShot(shot, shotName);
   const QColor title = shot.pixelColor(outer.width() / 4, kTitle / 2);
-  QVERIFY2(skins::contrast(title, look.titleTop) < 1.6 || skins::contrast(title, look.titleBottom) < 1.6,
-           qPrintable(QStringLiteral("title bar ") + title.name()));
+  QVERIFY2(inTitleGradient(title, look), qPrintable(QStringLiteral("title bar ") + title.name()));
   const QImage caption = shot.copy(outer.width() / 2 - 30, 4, 60, kTitle - 8);
   QVERIFY2(textContrast(caption) >= 4.5, qPrintable(QStringLiteral("caption contrast %1").arg(textContrast(caption))));
   QCOMPARE(shot.pixelColor(0, outer.height() / 2), look.frame);
@@ -299,8 +312,7 @@ class SkinsEndToEnd : public QObject {
                qPrintable(name + QStringLiteral(": caption contrast %1").arg(textContrast(caption))));
       // The title bar is ours: the skin's title colour across its middle.
       const QColor title = window.pixelColor(outer.width() / 4, kTitle / 2);
-      QVERIFY2(skins::contrast(title, look.titleTop) < 1.6 || skins::contrast(title, look.titleBottom) < 1.6,
-               qPrintable(name + QStringLiteral(": title bar ") + title.name()));
+      QVERIFY2(inTitleGradient(title, look), qPrintable(name + QStringLiteral(": title bar ") + title.name()));
     }
     // The windows the skin gives its background colour show it in their bare places.
     const QRect client = program.mainClient();
