@@ -17,6 +17,7 @@
 #include "skins/SkinLook.h"
 #include "skins/SkinTable.h"
 #include "support/ProgramRun.h"
+#include "support/SkinColours.h"
 #include "support/XDesktop.h"
 
 namespace {
@@ -86,20 +87,6 @@ double difference(const QImage& a, const QImage& b, const QList<QRect>& leftOut 
     }
   }
   return counted ? sum / (3.0 * counted) : 0;
-}
-
-// Whether a colour read across a title bar's middle lies among the colours of its gradient's stops.
-bool inTitleGradient(const QColor& colour, const SkinLook& look) {
-  const QGradientStops stops = look.titleStops(true) + look.titleStops(false);
-  const auto within = [&](int (QColor::*channel)() const) {
-    int low = 255, high = 0;
-    for (const auto& stop : stops) {
-      low = std::min(low, (stop.second.*channel)());
-      high = std::max(high, (stop.second.*channel)());
-    }
-    return (colour.*channel)() >= low - 3 && (colour.*channel)() <= high + 3;
-  };
-  return within(&QColor::red) && within(&QColor::green) && within(&QColor::blue);
 }
 
 void saveShot(const QImage& image, const QString& name) {

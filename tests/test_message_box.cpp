@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include <algorithm>
 #include <functional>
 
 #include "platform/Error.h"
@@ -22,6 +21,7 @@
 #include "skins/SkinEngine.h"
 #include "skins/SkinLook.h"
 #include "skins/SkinTable.h"
+#include "support/SkinColours.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,18 +87,9 @@ QString lookMismatch(QMessageBox* box, const SkinLook& look) {
   for (const int x : {1, Form::kBorder - 1, shown.width() - Form::kBorder}) {
     if (shown.pixelColor(x, middle) != look.titleBottom) return u"border at %1: "_s.arg(x) + look.titleBottom.name();
   }
-  // The title bar's gradient: its colour across the middle lies among the colours of its stops.
+  // The title bar's gradient across its middle.
   const QColor title = shown.pixelColor(shown.width() / 4, Form::kTitleHeight / 2);
-  const QGradientStops stops = look.titleStops(true);
-  const auto within = [&](int (QColor::*channel)() const) {
-    int low = 255, high = 0;
-    for (const auto& stop : stops) {
-      low = std::min(low, (stop.second.*channel)());
-      high = std::max(high, (stop.second.*channel)());
-    }
-    return (title.*channel)() >= low - 3 && (title.*channel)() <= high + 3;
-  };
-  if (!within(&QColor::red) || !within(&QColor::green) || !within(&QColor::blue)) return u"title bar "_s + title.name();
+  if (!inTitleGradient(title, look)) return u"title bar "_s + title.name();
   const QColor inside = shown.pixelColor(Form::kBorder + 2, Form::kTitleHeight + 2);
   if (inside != look.window) return u"contents' background "_s + inside.name();
   return {};
