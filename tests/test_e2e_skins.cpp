@@ -89,6 +89,18 @@ double difference(const QImage& a, const QImage& b, const QList<QRect>& leftOut 
   return counted ? sum / (3.0 * counted) : 0;
 }
 
+// Presses the left button at `grip` and moves the mouse by `shift` in even steps, the button held.
+void pressAndDrag(QPoint grip, QPoint shift, int steps, int pauseMs) {
+  xdesktop::moveMouse(grip);
+  xdesktop::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+  for (int step = 1; step <= steps; ++step) {
+    xdesktop::moveMouse(grip + shift * step / steps);
+    QTest::qWait(pauseMs);
+  }
+}
+
+void releaseMouse() { xdesktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}); }
+
 void saveShot(const QImage& image, const QString& name) {
   const QString folder = qEnvironmentVariable("KVELORA_SKIN_SHOTS");
   if (folder.isEmpty()) return;
@@ -433,13 +445,8 @@ class SkinsEndToEnd : public QObject {
       if (QTest::currentTestFailed()) return;
       const QPoint grip = outer.topLeft() + QPoint(outer.width() / 3, kTitle / 2);
       const QPoint shift(-150, 90);
-      xdesktop::moveMouse(grip);
-      xdesktop::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-      for (int step = 1; step <= 5; ++step) {
-        xdesktop::moveMouse(grip + shift * step / 5);
-        QTest::qWait(60);
-      }
-      xdesktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+      pressAndDrag(grip, shift, 5, 60);
+      releaseMouse();
       QTest::qWait(400);
       QCOMPARE(program.outer(box).topLeft(), outer.topLeft() + shift);
       outer = program.outer(box);
@@ -516,12 +523,7 @@ class SkinsEndToEnd : public QObject {
     const QRect before = program.outer(window);
     const QPoint grip = before.topLeft() + QPoint(before.width() / 3, kTitle / 2);
     const QPoint shift(-150, 90);
-    xdesktop::moveMouse(grip);
-    xdesktop::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 5; ++step) {
-      xdesktop::moveMouse(grip + shift * step / 5);
-      QTest::qWait(60);
-    }
+    pressAndDrag(grip, shift, 5, 60);
     QTest::qWait(300);
     // While the button is held: either the window itself or only its outline has moved.
     QList<QRect> others;
@@ -531,7 +533,7 @@ class SkinsEndToEnd : public QObject {
     const bool outlineThere = others.contains(QRect(before.topLeft() + shift, before.size()));
     QCOMPARE(outlineThere, outline);
     QCOMPARE(program.outer(window).topLeft(), outline ? before.topLeft() : before.topLeft() + shift);
-    xdesktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    releaseMouse();
     QTest::qWait(400);
     QCOMPARE(program.outer(window).topLeft(), before.topLeft() + shift);
   }
@@ -554,13 +556,8 @@ class SkinsEndToEnd : public QObject {
     const QRect before = program.outer(program.main);
     const QPoint grip = before.topLeft() + QPoint(before.width() / 3, kTitle / 2);
     const QPoint shift(gap - before.left(), 0);
-    xdesktop::moveMouse(grip);
-    xdesktop::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 6; ++step) {
-      xdesktop::moveMouse(grip + shift * step / 6);
-      QTest::qWait(40);
-    }
-    xdesktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    pressAndDrag(grip, shift, 6, 40);
+    releaseMouse();
     QTest::qWait(600);
     QCOMPARE(program.outer(program.main).left(), snaps ? 0 : gap);
   }
