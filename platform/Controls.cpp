@@ -84,7 +84,9 @@ void TImage::setPicture(const QString& picturePath) { setPixmap(QIcon(picturePat
 
 void TImage::setActs(Acts acts) {
   acts_ = acts;
-  setFocusPolicy(acts == Acts::Picture ? Qt::NoFocus : Qt::StrongFocus);
+  // Tab reaches it and Space or Enter press it; a mouse click presses it without taking
+  // the focus, so the picture stays as drawn and no ring is left round it.
+  setFocusPolicy(acts == Acts::Picture ? Qt::NoFocus : Qt::TabFocus);
 }
 
 void TImage::keyPressEvent(QKeyEvent* event) {

@@ -46,8 +46,8 @@ TsBitBtn* pictureButton(QWidget* parent, const char* name, const char* picture, 
                         QSize pictureSize, const QString& caption = {});
 
 // A picture or text that reports a click of the left button (press and release on it).
-// One that acts as a button or a link also takes the keyboard focus, shows it, and
-// reports Space or Enter as a click; a screen reader reads it as what it acts as.
+// One that acts as a button or a link also takes the keyboard focus from Tab (not from
+// a click), shows it, and reports Space or Enter as a click; a screen reader reads it as what it acts as.
 class TImage : public QLabel {
   Q_OBJECT
  public:

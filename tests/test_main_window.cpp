@@ -152,7 +152,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, key);
     auto* picture = Form1->findChild<TImage*>(control);
     QVERIFY(picture);
-    QCOMPARE(picture->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(picture->focusPolicy(), Qt::TabFocus);
     picture->setFocus();
     QTest::keyClick(picture, Qt::Key(key));
     if (control == QLatin1String("Image32")) {
@@ -167,6 +167,28 @@ class MainWindowTest : public QObject {
       if (other != Form1->Image32 && other != Form1->Image34 && other != Form1->Label1)
         QCOMPARE(other->focusPolicy(), Qt::NoFocus);
     }
+  }
+
+  // A mouse click mutes and unmutes without taking the focus, so the picture is drawn
+  // without a ring; after Tab brings the focus there, it shows and follows the toggle.
+  void muteFocusComesFromTheKeyboardOnly() {
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->sButton1->setFocus();
+    const QImage plain = Form1->Image32->grab().toImage();
+    QTest::mouseClick(Form1->Image32, Qt::LeftButton);
+    QVERIFY(Form1->Image34->isVisibleTo(Form1));
+    QCOMPARE(Form1->focusWidget(), Form1->sButton1);
+    QTest::mouseClick(Form1->Image34, Qt::LeftButton);
+    QVERIFY(Form1->Image32->isVisibleTo(Form1));
+    QCOMPARE(Form1->focusWidget(), Form1->sButton1);
+    QCOMPARE(Form1->Image32->grab().toImage(), plain);
+
+    QTest::keyClick(Form1->sButton1, Qt::Key_Tab);
+    QCOMPARE(Form1->focusWidget(), Form1->Image32);
+    QVERIFY(Form1->Image32->grab().toImage() != plain);  // the ring shows
+    QTest::mouseClick(Form1->Image32, Qt::LeftButton);
+    QCOMPARE(Form1->focusWidget(), Form1->Image34);  // a keyboard user keeps the place
   }
 
   void menu_data() {
