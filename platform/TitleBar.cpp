@@ -111,7 +111,11 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
     return;
   }
   moving_ = true;
-  grabOffset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+  // The grip's place in the frame, from the press itself: where Qt last heard the
+  // window stood may lag behind where the window manager put it, and a drag measured
+  // from there would jump.
+  grabOffset_ =
+      mapTo(window_, event->position().toPoint()) + window_->geometry().topLeft() - window_->frameGeometry().topLeft();
   if (rules_.outlineMove) {
     if (!outline_) outline_ = new MoveOutline;
     static_cast<MoveOutline*>(outline_)->place(window_->frameGeometry());
