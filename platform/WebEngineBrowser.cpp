@@ -23,6 +23,7 @@
 #include "platform/Error.h"
 #include "platform/PagePlaceholder.h"
 #include "platform/RendererMemoryWatch.h"
+#include "platform/ScriptAddressGuard.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ QWebEngineProfile* privateProfile() {
     p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     p->setHttpCacheMaximumSize(8 * 1024 * 1024);  // the advert and a channel page need little
     p->setUrlRequestInterceptor(new WebOnlyInterceptor(p));
+    webguard::refuseScriptAddresses(p);
     p->setSpellCheckEnabled(false);
     QObject::connect(p, &QWebEngineProfile::downloadRequested, p,
                      [](QWebEngineDownloadRequest* download) { download->cancel(); });

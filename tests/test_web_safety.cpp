@@ -132,6 +132,50 @@ class WebSafetyTest : public QObject {
     QCOMPARE(browser.view()->url().path(), QStringLiteral("/probe.htm"));
   }
 
+  // A page, or what it holds, that names a javascript: address never gets it run:
+  // not from a link, a form, a frame or a refresh. Each probe waits long enough for
+  // the address to have run, then reports that the page stayed.
+  void scriptAddresses_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("script");
+    const QByteArray ran = "javascript:top.done('ran')";
+    QTest::newRow("link clicked") << "<a id=a href=\"" + ran + "\">a</a>" << QByteArray("a.click();");
+    QTest::newRow("link with blanks and case")
+        << QByteArray("<a id=a href=\" \tJavaScript\t:top.done('ran')\">a</a>") << QByteArray("a.click();");
+    QTest::newRow("image map area") << "<map name=m><area id=a shape=rect coords=0,0,9,9 href=\"" + ran + "\"></map>"
+                                    << QByteArray("a.click();");
+    QTest::newRow("form action") << "<form id=f action=\"" + ran + "\"><button id=b>b</button></form>"
+                                 << QByteArray("b.click();");
+    QTest::newRow("button's form action")
+        << "<form action='/x'><button id=b formaction=\"" + ran + "\">b</button></form>" << QByteArray("b.click();");
+    QTest::newRow("frame in the page") << "<iframe src=\"" + ran + "\"></iframe>" << QByteArray();
+    QTest::newRow("frame added by the page") << QByteArray()
+                                             << QByteArray("var f = document.createElement('iframe'); f.src = \"" +
+                                                           ran + "\"; document.body.appendChild(f);");
+    QTest::newRow("frame sent there") << QByteArray("<iframe id=f src='about:blank'></iframe>")
+                                      << QByteArray("setTimeout(function () { f.src = \"" + ran + "\"; }, 100);");
+    QTest::newRow("refresh") << "<meta http-equiv=refresh content=\"0;url=" + ran + "\">" << QByteArray();
+  }
+  void scriptAddresses() {
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, script);
+    HttpServer server;
+    const QByteArray page = "<html><head><title>waiting</title></head><body>" + body +
+                            "<script>\nvar finished = false;\n"
+                            "function done(result) { if (!finished) { finished = true; document.title = 'done:' + "
+                            "result; } }\n"
+                            "setTimeout(function () { done('stayed'); }, 1500);\n" +
+                            script + "\n</script></body></html>";
+    server.setPage(QStringLiteral("/probe.htm"), page);
+    WebEngineBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    browser.Navigate(server.base() + QStringLiteral("/probe.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title().startsWith(QStringLiteral("done:")), 10000);
+    QCOMPARE(browser.view()->title(), QStringLiteral("done:stayed"));
+    QCOMPARE(browser.view()->url().path(), QStringLiteral("/probe.htm"));
+  }
+
   void addresses_data() {
     QTest::addColumn<QString>("address");
     QTest::newRow("local file") << QUrl::fromLocalFile(QStringLiteral("/etc/hostname")).toString();
