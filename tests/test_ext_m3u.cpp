@@ -192,9 +192,10 @@ class ExtM3uTest : public QObject {
         << "A :sout=#file{dst=x} :http-referrer=http://e/" << QString();
     QTest::newRow("control character") << QByteArray(" http-user-agent=\"A\x01B\"") << QByteArray() << QString()
                                        << QString();
-    QTest::newRow("C1 control and line separator")
-        << QByteArray(" http-user-agent=\"A\xC2\x85" "B\" http-referrer=\"https://r.example/\xE2\x80\xA8x\"") << QByteArray()
-        << QString() << QString();
+    QTest::newRow("C1 control and line separator") << QByteArray(
+                                                          " http-user-agent=\"A\xC2\x85"
+                                                          "B\" http-referrer=\"https://r.example/\xE2\x80\xA8x\"")
+                                                   << QByteArray() << QString() << QString();
     QTest::newRow("not ASCII") << QByteArray()
                                << QByteArray("#EXTVLCOPT:http-user-agent=\xD0\x90\xD0\xB3\xD0\xB5\xD0\xBD\xD1\x82")
                                << QString() << QString();
