@@ -1,6 +1,7 @@
 // The real platform pieces the program runs with.
 #include <QtGlobal>
 
+#include "app/HeaderLookup.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
@@ -15,9 +16,17 @@ namespace {
 // project has a site of its own, so no stranger's page is ever loaded.
 const char kSiteBase[] = "http://kvelora.example";
 
+// The player finds the headers of a locator set alone (the start-up channel) where
+// the stations window kept them.
+MediaPlayer* makePlayer(QWidget* parent) {
+  auto* player = new VlcPlayer(parent);
+  player->setHeaderLookup(headerLookup(services().settingsFolder));
+  return player;
+}
+
 Services makeDefaults() {
   Services s;
-  s.makePlayer = [](QWidget* parent) -> MediaPlayer* { return new VlcPlayer(parent); };
+  s.makePlayer = makePlayer;
   s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new WebEngineBrowser(parent); };
   s.shell = std::make_shared<DesktopShellOpener>();
   s.clipboard = std::make_shared<SystemClipboard>();

@@ -25,10 +25,11 @@ IcyTitleProbe::IcyTitleProbe(QObject* parent) : QObject(parent), deadline_(this)
 
 IcyTitleProbe::~IcyTitleProbe() { cancel(); }
 
-bool IcyTitleProbe::start(const QUrl& url, const QByteArray& userAgent) {
+bool IcyTitleProbe::start(const QUrl& url, const QByteArray& userAgent, const QByteArray& referrer) {
   cancel();
   if (url.scheme() != QLatin1String("http") || url.host().isEmpty()) return false;
   userAgent_ = userAgent;
+  referrer_ = referrer;
   redirects_ = 0;
   deadline_.start();  // one limit for the whole probe, redirects included
   connectTo(url);
@@ -76,6 +77,7 @@ void IcyTitleProbe::sendRequest() {
   if (url_.port() > 0 && url_.port() != 80) host += ':' + QByteArray::number(url_.port());
   QByteArray request = "GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\nUser-Agent: " + userAgent_ +
                        "\r\nAccept: */*\r\nIcy-MetaData: 1\r\nConnection: close\r\n";
+  if (!referrer_.isEmpty()) request += "Referer: " + referrer_ + "\r\n";
   if (!url_.userName().isEmpty())
     request +=
         "Authorization: Basic " +

@@ -19,9 +19,10 @@ class IcyTitleProbe : public QObject {
   explicit IcyTitleProbe(QObject* parent = nullptr);
   ~IcyTitleProbe() override;
 
-  // Starts reading the title of an http:// stream; a probe in progress is cancelled.
-  // False, and no finished(), for any other address.
-  bool start(const QUrl& url, const QByteArray& userAgent);
+  // Starts reading the title of an http:// stream, sending the user agent and, when not
+  // empty, the referrer (both plain header values: the caller checks them); a probe in
+  // progress is cancelled. False, and no finished(), for any other address.
+  bool start(const QUrl& url, const QByteArray& userAgent, const QByteArray& referrer = QByteArray());
   void cancel();  // no finished() follows
   bool running() const { return socket_ != nullptr; }
 
@@ -50,6 +51,7 @@ class IcyTitleProbe : public QObject {
 
   QUrl url_;
   QByteArray userAgent_;
+  QByteArray referrer_;
   QTcpSocket* socket_ = nullptr;
   QTimer deadline_;
   Stage stage_ = Stage::Headers;

@@ -7,14 +7,21 @@
 #include <QWidget>
 
 #include "player/PlayerStatus.h"
+#include "player/StreamHeaders.h"
 
 class MediaPlayer : public QWidget {
   Q_OBJECT
  public:
   using QWidget::QWidget;
 
-  virtual QString URL() const = 0;                           // the locator last set
-  virtual void setURL(const QString& url) = 0;               // drops the stream; autoStart plays the new one
+  virtual QString URL() const = 0;              // the locator last set
+  virtual void setURL(const QString& url) = 0;  // drops the stream; autoStart plays the new one
+  // As setURL, for a stream whose server wants its own user agent or referrer; URL()
+  // still gives the locator alone. A player that cannot send headers plays the locator.
+  virtual void setStream(const QString& url, const StreamHeaders& headers) {
+    Q_UNUSED(headers);
+    setURL(url);
+  }
   virtual PlayerStatus state() const = 0;                    // what the player does now, and why
   virtual QString status() const { return state().text(); }  // the state in the program's words
   virtual void setFullScreen(bool on) = 0;

@@ -8,8 +8,9 @@ TitleRefresh::TitleRefresh(int refreshMs, const QByteArray& userAgent, QObject* 
   connect(probe_, &IcyTitleProbe::finished, this, &TitleRefresh::probed);
 }
 
-void TitleRefresh::restart() {
+void TitleRefresh::restart(const StreamHeaders& headers) {
   probe_->cancel();
+  headers_ = headers;
   dropped_ = false;
   lastProbe_.invalidate();
 }
@@ -35,7 +36,10 @@ void TitleRefresh::probe(bool justDropped, const QUrl& locator) {
     const qint64 gap = justDropped ? qMin(kShortestGapMs, refreshMs_) : refreshMs_;
     if (lastProbe_.elapsed() < gap) return;
   }
-  if (probe_->start(locator, userAgent_)) lastProbe_.start();
+  const QByteArray agent = StreamHeaders::isSafeValue(headers_.userAgent) ? headers_.userAgent.toLatin1() : userAgent_;
+  const QByteArray referrer =
+      StreamHeaders::isSafeValue(headers_.referrer) ? headers_.referrer.toLatin1() : QByteArray();
+  if (probe_->start(locator, agent, referrer)) lastProbe_.start();
 }
 
 void TitleRefresh::probed(const QByteArray& raw) {

@@ -4,12 +4,15 @@
 // no title instead, so such a title is read over a side connection (IcyTitleProbe)
 // and decoded as Windows-1251. A dropped title repeats with every metadata block, so
 // a new probe waits for the refresh interval, except for the first one and one soon
-// after a readable title. Runs on its owner's thread.
+// after a readable title. The probe sends the program's user agent, or the stream's own
+// user agent and referrer when it names them. Runs on its owner's thread.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+
+#include "player/StreamHeaders.h"
 
 class IcyTitleProbe;
 
@@ -18,8 +21,8 @@ class TitleRefresh : public QObject {
  public:
   TitleRefresh(int refreshMs, const QByteArray& userAgent, QObject* parent = nullptr);
 
-  void restart();  // a new stream: its first dropped title is probed at once
-  void cancel();   // the stream stopped: a probe under way is dropped
+  void restart(const StreamHeaders& headers);  // a new stream: its first dropped title is probed at once
+  void cancel();                               // the stream stopped: a probe under way is dropped
 
   // libVLC's title report: `title` is null when libVLC has none. Before the input has
   // `started`, no title means none yet; after, a dropped one, read from `locator`.
@@ -36,6 +39,7 @@ class TitleRefresh : public QObject {
 
   int refreshMs_;
   QByteArray userAgent_;
+  StreamHeaders headers_;  // the stream's own
   IcyTitleProbe* probe_;
   bool dropped_ = false;     // libVLC's last report was a dropped title
   QElapsedTimer lastProbe_;  // invalid until the stream's first probe

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QUrl>
 
+#include <utility>
+
 #include <vlc/vlc.h>
 
 #include "player/TitleRefresh.h"
@@ -26,10 +28,9 @@ VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
       watchdog_(new QTimer(this)),
       reconnect_(options.reconnect),
       retryTimer_(new QTimer(this)) {
-  // The title probe sends libVLC's own HTTP user agent (from a version string
-  // "3.0.24 Vetinari"), so servers answer it as they answer the stream.
-  const QByteArray version = QByteArray(libvlc_get_version()).split(' ').first();
-  titles_ = new TitleRefresh(options_.titleRefreshMs, "VLC/" + version + " LibVLC/" + version, this);
+  // The title probe sends the user agent the stream gets, so servers answer it as they
+  // answer the stream.
+  titles_ = new TitleRefresh(options_.titleRefreshMs, useragent::http(), this);
   connect(titles_, &TitleRefresh::titleChanged, this, &VlcEngine::showTitle);
   watchdog_->setSingleShot(true);
   watchdog_->setInterval(options_.watchdogMs);
@@ -48,6 +49,8 @@ bool VlcEngine::initialise() {
   for (const QByteArray& argument : arguments) argv.append(argument.constData());
   instance_ = libvlc_new(int(argv.size()), argv.data());
   if (!instance_) return false;
+  // libVLC puts its own "LibVLC/<version>" after the product, as useragent::http() reads.
+  libvlc_set_user_agent(instance_, useragent::applicationName().constData(), useragent::product().constData());
   player_ = libvlc_media_player_new(instance_);
   if (!player_) {
     libvlc_release(instance_);
@@ -100,9 +103,16 @@ void VlcEngine::onLibvlcEvent(const libvlc_event_t* event, void* data) {
       engine, [engine, copy] { engine->handle(copy); }, Qt::QueuedConnection);
 }
 
-void VlcEngine::open(const QString& url) {
+void VlcEngine::setHeaderLookup(HeaderLookup lookup) { headerLookup_ = std::move(lookup); }
+
+void VlcEngine::openLookingUp(const QString& url) {
+  open(url, url.isEmpty() || !headerLookup_ ? StreamHeaders() : headerLookup_(url));
+}
+
+void VlcEngine::open(const QString& url, const StreamHeaders& headers) {
   if (!instance_) return;
   url_ = url;
+  headers_ = headers;
   cancelRetry();
   stopPlayer();
   releaseMedia();
@@ -132,7 +142,7 @@ void VlcEngine::play() {
     paused_ = false;
     progress();
   } else if (!active_) {
-    open(url_);
+    open(url_, headers_);
   }
 }
 
@@ -182,7 +192,10 @@ void VlcEngine::startMedia(libvlc_media_t* media) {
     return;
   }
   media_ = media;
-  titles_->restart();
+  // Each media gets the stream's headers, one option per value: the locator, its
+  // reconnections and the entries followed from it.
+  for (const QByteArray& option : headers_.mediaOptions()) libvlc_media_add_option(media_, option.constData());
+  titles_->restart(headers_);
   libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
   ++generation_;
   failureLog_.reset();

@@ -9,6 +9,12 @@
 // options.watchdogMs fails with "no answer". A stream that has played and then ends
 // or fails without a command is opened again, with pauses that Reconnect decides; it
 // shows as reconnecting from the moment the next attempt is set.
+//
+// Every request names Kvelora (useragent::http()). A stream opened with headers of its
+// own gets them as options of its media, and so does every media it leads to: its
+// reconnections and the playlist entries followed from it. A locator opened without
+// headers gets those the installed lookup knows for it; the lookup runs here, on the
+// engine's thread, so it may read files.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSize>
@@ -16,11 +22,13 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 #include "player/PlayerOptions.h"
 #include "player/PlayerStatus.h"
 #include "player/PlaylistChain.h"
 #include "player/Reconnect.h"
+#include "player/StreamHeaders.h"
 #include "player/VlcFailureLog.h"
 
 struct libvlc_instance_t;
@@ -40,8 +48,12 @@ class VlcEngine : public QObject {
   // Called once, on the engine's thread, before any command.
   bool initialise();
 
+  using HeaderLookup = std::function<StreamHeaders(const QString& locator)>;
+
   // Commands; each runs on the engine's thread.
-  void open(const QString& url);  // an empty locator stops and plays nothing
+  void setHeaderLookup(HeaderLookup lookup);
+  void open(const QString& url, const StreamHeaders& headers);  // an empty locator stops and plays nothing
+  void openLookingUp(const QString& url);                       // with the headers the lookup knows
   void play();
   void pause();
   void stop();
@@ -87,6 +99,8 @@ class VlcEngine : public QObject {
   libvlc_media_t* media_ = nullptr;  // what the player plays now: the locator or a playlist entry
   VlcFailureLog failureLog_;
   QString url_;
+  StreamHeaders headers_;  // the stream's own, for each media it leads to
+  HeaderLookup headerLookup_;
   PlaylistChain chain_;
   int volume_ = 50;
   bool active_ = false;  // a stream is open: not stopped, ended or failed

@@ -90,7 +90,18 @@ void VlcPlayer::setURL(const QString& url) {
     update();
     if (fullScreen_) fullScreen_->update();
   }
-  post([engine = engine_, url] { engine->open(url); });
+  post([engine = engine_, url] { engine->openLookingUp(url); });
+}
+
+void VlcPlayer::setStream(const QString& url, const StreamHeaders& headers) {
+  if (url.isEmpty()) return setURL(url);
+  url_ = url;
+  requireEngine();
+  post([engine = engine_, url, headers] { engine->open(url, headers); });
+}
+
+void VlcPlayer::setHeaderLookup(std::function<StreamHeaders(const QString& locator)> lookup) {
+  post([engine = engine_, lookup = std::move(lookup)] { engine->setHeaderLookup(lookup); });
 }
 
 PlayerStatus VlcPlayer::state() const {

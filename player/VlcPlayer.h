@@ -5,10 +5,12 @@
 // libVLC starts on the engine thread; commands given meanwhile are queued. If it
 // cannot start, the status event fires once and from then on every command throws
 // KveloraError with one clear text; the locator and volume are still kept, so the
-// start-up channel is not lost.
+// start-up channel is not lost. A locator set alone plays with the headers the
+// installed lookup finds for it (setHeaderLookup), looked up on the engine's thread.
 #include <QPointer>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 #include "player/MediaPlayer.h"
@@ -28,6 +30,11 @@ class VlcPlayer : public MediaPlayer {
 
   QString URL() const override { return url_; }
   void setURL(const QString& url) override;
+  void setStream(const QString& url, const StreamHeaders& headers) override;
+  // How to find the headers of a locator set alone (the start-up channel, say). It runs
+  // on the player's engine thread, never on the GUI thread, so it may read files; it
+  // must not touch GUI objects. Install it before the first setURL.
+  void setHeaderLookup(std::function<StreamHeaders(const QString& locator)> lookup);
   PlayerStatus state() const override;
   void setFullScreen(bool on) override;
   void play() override;

@@ -69,7 +69,9 @@ bool saveStations(const QString& path, const QList<Station>& stations, const QDa
                             {QStringLiteral("codec"), s.codec},
                             {QStringLiteral("bitrate"), s.bitrate},
                             {QStringLiteral("logo"), s.logo},
-                            {QStringLiteral("id"), s.id}});
+                            {QStringLiteral("id"), s.id},
+                            {QStringLiteral("userAgent"), s.userAgent},
+                            {QStringLiteral("referrer"), s.referrer}});
   }
   const QJsonObject root{{QStringLiteral("fetchedAt"), fetchedAt.toUTC().toString(Qt::ISODateWithMs)},
                          {QStringLiteral("stations"), list}};
@@ -97,6 +99,8 @@ std::optional<DirectoryResult> loadStations(const QString& path) {
     raw.bitrate = o.value(QStringLiteral("bitrate")).toInt();
     raw.logo = o.value(QStringLiteral("logo")).toString();
     raw.id = o.value(QStringLiteral("id")).toString();
+    raw.userAgent = o.value(QStringLiteral("userAgent")).toString();
+    raw.referrer = o.value(QStringLiteral("referrer")).toString();
     if (const std::optional<Station> station = cleanStation(raw)) result.stations.append(*station);
   }
   return result;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 namespace stations {
 namespace {
@@ -51,6 +52,17 @@ void parseExtinf(QStringView line, M3uEntry& entry) {
   }
 }
 
+// "http-user-agent=Mozilla/5.0 (…)": the key up to the first '=', the value after it.
+void parseOption(QStringView option, M3uEntry& entry) {
+  const qsizetype equals = option.indexOf(QLatin1Char('='));
+  if (equals <= 0) return;
+  const QStringView key = option.left(equals).trimmed();
+  if (!isAttributeKey(key)) return;
+  const QString lowerKey = key.toString().toLower();
+  if (!entry.options.contains(lowerKey) && entry.options.size() >= kMaxOptions) return;
+  entry.options.insert(lowerKey, option.mid(equals + 1).trimmed().toString());
+}
+
 bool looksLikeAddress(QStringView line) {
   thread_local const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://\\S"));
   return address.match(line).hasMatch();
@@ -91,11 +103,14 @@ std::optional<QList<M3uEntry>> parseM3u(const QByteArray& bytes, int maxEntries)
     }
     if (line.startsWith(QLatin1Char('#'))) {
       if (line.startsWith(QLatin1String("#EXTINF:"))) {
-        pending = M3uEntry{};
+        // Some writers put the #EXTVLCOPT lines before #EXTINF: they belong to this entry too.
+        pending = M3uEntry{{}, {}, {}, std::move(pending.options)};
         pendingGroup.clear();
         parseExtinf(line, pending);
       } else if (line.startsWith(QLatin1String("#EXTGRP:"))) {
         pendingGroup = line.mid(8).trimmed().toString();
+      } else if (line.startsWith(QLatin1String("#EXTVLCOPT:"))) {
+        parseOption(line.mid(11), pending);
       }
       continue;
     }
@@ -125,6 +140,13 @@ QByteArray writeM3u(const QList<M3uEntry>& entries) {
       out += QLatin1Char(' ') + key + QStringLiteral("=\"") + value + QLatin1Char('"');
     }
     out += QLatin1Char(',') + oneLine(entry.name) + QLatin1Char('\n');
+    QStringList optionKeys = entry.options.keys();
+    std::sort(optionKeys.begin(), optionKeys.end());
+    for (const QString& key : optionKeys) {
+      if (isAttributeKey(key))
+        out += QStringLiteral("#EXTVLCOPT:") + key + QLatin1Char('=') + oneLine(entry.options.value(key)) +
+               QLatin1Char('\n');
+    }
     out += oneLine(entry.url) + QLatin1Char('\n');
   }
   return out.toUtf8();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "settings/SafeFile.h"
+#include "stations/EntryHeaders.h"
 #include "stations/ExtM3u.h"
 #include "stations/Sanitize.h"
 
@@ -24,7 +25,8 @@ QList<Favourite> playableEntries(const QByteArray& m3u) {
     if (name.isEmpty()) name = address.left(kMaxNameChars);
     QString logo = entry.attributes.value(kLogoAttribute);
     if (!QUrl(logo).scheme().startsWith(QLatin1String("http"))) logo.clear();
-    found.append({name, address, logo});
+    const EntryHeaders headers = headersOf(entry);
+    found.append({name, address, logo, headers.userAgent, headers.referrer});
   }
   return found;
 }
@@ -52,6 +54,8 @@ void Favourites::add(const Favourite& favourite) {
   Favourite entry = favourite;
   entry.name = cleanText(entry.name, kMaxNameChars);
   if (entry.name.isEmpty()) entry.name = entry.url.left(kMaxNameChars);
+  entry.userAgent = cleanUserAgent(entry.userAgent);
+  entry.referrer = cleanReferrer(entry.referrer);
   entries_.append(entry);
   save();
 }
@@ -89,8 +93,9 @@ int Favourites::importPlaylist(const QByteArray& m3u) {
 QByteArray Favourites::playlist() const {
   QList<M3uEntry> entries;
   for (const Favourite& favourite : entries_) {
-    M3uEntry entry{favourite.name, favourite.url, {}};
+    M3uEntry entry{favourite.name, favourite.url, {}, {}};
     if (!favourite.logo.isEmpty()) entry.attributes.insert(kLogoAttribute, favourite.logo);
+    setHeaders(entry, favourite.userAgent, favourite.referrer);
     entries.append(entry);
   }
   return writeM3u(entries);

@@ -14,6 +14,9 @@ struct Favourite {
   QString name;
   QString url;
   QString logo;  // may be empty
+  // The HTTP user agent and referrer the stream needs, kept as #EXTVLCOPT lines; may be empty.
+  QString userAgent{};
+  QString referrer{};
   bool operator==(const Favourite&) const = default;
 };
 

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "stations/EntryHeaders.h"
+
 namespace stations {
 namespace {
 
@@ -140,6 +142,8 @@ std::optional<Station> cleanStation(const Station& raw) {
   }
   thread_local const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f-]{1,64}$"));
   if (uuid.match(raw.id).hasMatch()) station.id = raw.id;
+  station.userAgent = cleanUserAgent(raw.userAgent);
+  station.referrer = cleanReferrer(raw.referrer);
   return station;
 }
 

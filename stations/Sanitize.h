@@ -29,7 +29,8 @@ bool matches(const Station& station, const QString& searchText);
 
 // The station with every field cleaned and bounded: name, tags and codec through
 // cleanText (an empty name becomes the address), the logo kept only when it is an
-// http(s) address, the id only when it looks like a UUID, a negative bit rate made 0.
+// http(s) address, the id only when it looks like a UUID, a negative bit rate made 0,
+// the user agent and referrer as EntryHeaders.h cleans them.
 // Nothing when the address is not playable or too long.
 std::optional<Station> cleanStation(const Station& raw);
 

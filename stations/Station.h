@@ -14,6 +14,10 @@ struct Station {
   int bitrate = 0;  // kbit/s, 0 when unknown
   QString logo;     // http(s) address of a logo, or empty
   QString id;       // Radio Browser's station UUID, empty for others
+  // The HTTP user agent and referrer the stream's server insists on (iptv-org names
+  // them; see EntryHeaders.h), cleaned; empty for none.
+  QString userAgent{};
+  QString referrer{};
 
   friend bool operator==(const Station&, const Station&) = default;
 };

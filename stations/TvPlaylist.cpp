@@ -4,6 +4,7 @@
 
 #include "stations/Background.h"
 #include "stations/DirectoryCache.h"
+#include "stations/EntryHeaders.h"
 #include "stations/ExtM3u.h"
 #include "stations/Sanitize.h"
 
@@ -21,6 +22,9 @@ std::optional<QList<Station>> stationsFromM3u(const QByteArray& bytes, int maxSt
     raw.url = entry.url;
     raw.tags = entry.attributes.value(QStringLiteral("group-title"));
     raw.logo = entry.attributes.value(QStringLiteral("tvg-logo"));
+    const EntryHeaders headers = headersOf(entry);
+    raw.userAgent = headers.userAgent;
+    raw.referrer = headers.referrer;
     if (const std::optional<Station> station = cleanStation(raw)) stations.append(*station);
   }
   return stations;

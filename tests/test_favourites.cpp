@@ -57,6 +57,44 @@ class FavouritesTest : public QObject {
              (QStringList{QStringLiteral("Радіо \"Промінь\", Київ"), QStringLiteral("Перейменований")}));
   }
 
+  // The headers a stream needs are kept as #EXTVLCOPT lines, which other players read
+  // too, and come back at the next run; an import keeps them from either form a
+  // playlist uses. Values that could break a request are not kept.
+  void keepsStreamHeaders() {
+    {
+      Favourites favourites(file_);
+      favourites.add({QStringLiteral("ТБ"),
+                      QStringLiteral("http://a.example/tv.m3u8"),
+                      {},
+                      QStringLiteral("Mozilla/5.0 (X11)"),
+                      QStringLiteral("https://r.example/")});
+      favourites.add({QStringLiteral("Hostile"),
+                      QStringLiteral("http://a.example/h"),
+                      {},
+                      QStringLiteral("A\r\nX-Evil: 1"),
+                      QStringLiteral("javascript:alert(1)")});
+      QCOMPARE(favourites.importPlaylist("#EXTM3U\n#EXTINF:-1 http-user-agent=\"Imported/1\" "
+                                         "http-referrer=\"http://i.example/\",I\nhttp://a.example/i\n"
+                                         "#EXTINF:-1,J\n#EXTVLCOPT:http-user-agent=Line/2\nhttp://a.example/j\n"),
+               2);
+      QVERIFY(favourites.saved());
+    }
+    const QByteArray bytes = fileBytes(file_);
+    QVERIFY2(bytes.contains("#EXTINF:-1,ТБ\n#EXTVLCOPT:http-referrer=https://r.example/\n"
+                            "#EXTVLCOPT:http-user-agent=Mozilla/5.0 (X11)\nhttp://a.example/tv.m3u8\n"),
+             bytes.constData());
+    QVERIFY(bytes.contains("#EXTINF:-1,Hostile\nhttp://a.example/h\n"));
+    const Favourites again(file_);
+    QCOMPARE(again.list().size(), 4);
+    QCOMPARE(again.list().at(0).userAgent, QStringLiteral("Mozilla/5.0 (X11)"));
+    QCOMPARE(again.list().at(0).referrer, QStringLiteral("https://r.example/"));
+    QVERIFY(again.list().at(1).userAgent.isEmpty() && again.list().at(1).referrer.isEmpty());
+    QCOMPARE(again.list().at(2).userAgent, QStringLiteral("Imported/1"));
+    QCOMPARE(again.list().at(2).referrer, QStringLiteral("http://i.example/"));
+    QCOMPARE(again.list().at(3).userAgent, QStringLiteral("Line/2"));
+    QCOMPARE(again.playlist(), bytes);
+  }
+
   void importKeepsPlayableNewEntries() {
     Favourites favourites(file_);
     favourites.add({QStringLiteral("Є вже"), QStringLiteral("http://a.example/1"), {}});

@@ -11,6 +11,7 @@
 #include "platform/Version.h"
 #include "stations/DirectoryCache.h"
 #include "stations/DirectoryNetwork.h"
+#include "stations/KnownHeaders.h"
 #include "stations/LogoLoader.h"
 #include "stations/RadioBrowser.h"
 #include "stations/Sanitize.h"
@@ -305,10 +306,46 @@ class StationDirectoriesTest : public QObject {
     QCOMPARE(result.stations.at(0).tags, QStringLiteral("News"));
     QCOMPARE(result.stations.at(0).logo, server_.logoUrl(QStringLiteral("small.png")));
     QCOMPARE(result.stations.at(0).url, server_.base() + QStringLiteral("/tv/1.m3u8"));
+    QCOMPARE(result.stations.at(0).userAgent, QStringLiteral("Mozilla/5.0"));
     QCOMPARE(result.stations.at(2).tags, QStringLiteral("Kids;Animation"));
     QVERIFY(result.stations.at(1).logo.isEmpty());
     QVERIFY(stations::matches(result.stations.at(2), QStringLiteral("мульти kids")));
     QVERIFY(!stations::matches(result.stations.at(2), QStringLiteral("мульти news")));
+  }
+
+  // The headers TV channels name come with them, from the answer and from the cache
+  // alike, and the player's lookup finds them there by a channel's locator. A cache
+  // edited by hand is cleaned as the playlist is.
+  void tvHeadersAreKeptCachedAndFound() {
+    qputenv("KVELORA_TV_PLAYLIST", server_.tvPlaylistUrl().toUtf8());
+    server_.setTvChannelHeaders("Mozilla/5.0 (Tizen)", "https://tv.example/");
+    const DirectoryResult fresh = fetchOnce(false, 5000);
+    server_.setTvChannelHeaders("Mozilla/5.0", QByteArray());
+    QVERIFY(fresh.stations.size() > 1);
+    for (const Station& s : fresh.stations) {
+      QCOMPARE(s.userAgent, QStringLiteral("Mozilla/5.0 (Tizen)"));
+      QCOMPARE(s.referrer, QStringLiteral("https://tv.example/"));
+    }
+    server_.setFault(Fault::serverError);
+    const DirectoryResult cached = fetchOnce(false, 5000);
+    QVERIFY(cached.fromCache);
+    QCOMPARE(cached.stations, fresh.stations);
+
+    const QString noFavourites = cacheHome_.filePath(QStringLiteral("no-favourites.m3u"));
+    const stations::EntryHeaders known =
+        stations::knownHeaders(fresh.stations.at(1).url, noFavourites, stations::cache::tvPath());
+    QCOMPARE(known.userAgent, QStringLiteral("Mozilla/5.0 (Tizen)"));
+    QCOMPARE(known.referrer, QStringLiteral("https://tv.example/"));
+    QVERIFY(stations::knownHeaders(QStringLiteral("http://elsewhere.example/"), noFavourites, stations::cache::tvPath())
+                .userAgent.isEmpty());
+
+    Station edited = fresh.stations.at(0);
+    edited.userAgent = QStringLiteral("A\r\nX-Evil: 1");
+    edited.referrer = QStringLiteral("file:///etc/passwd");
+    QVERIFY(stations::cache::saveStations(stations::cache::tvPath(), {edited}, QDateTime::currentDateTimeUtc()));
+    const std::optional<DirectoryResult> loaded = stations::cache::loadStations(stations::cache::tvPath());
+    QVERIFY(loaded && loaded->stations.size() == 1);
+    QVERIFY(loaded->stations.at(0).userAgent.isEmpty() && loaded->stations.at(0).referrer.isEmpty());
   }
 
   // The lead's end-to-end tests point every station at a local stream.

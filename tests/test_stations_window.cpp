@@ -19,6 +19,7 @@
 #include "platform/Cp1251.h"
 #include "support/DirectoryServer.h"
 #include "support/Harness.h"
+#include "support/StreamServer.h"
 #include "support/TestFiles.h"
 #include "windows/Unit1.h"
 #include "windows/stations/AddressPage.h"
@@ -170,6 +171,49 @@ class StationsWindowTest : public QObject {
     QTRY_VERIFY(page->model()->rowCount() >= 1);
     QCOMPARE(page->model()->station(0)->name, wanted);
     QVERIFY(!page->allCountries->isEnabled());
+  }
+
+  // A TV channel whose server refuses any client but the one its playlist names plays
+  // through the program's real player, keeps its headers in the favourites, and plays
+  // again as the start-up channel at the next start, when the settings hold only its
+  // locator.
+  void tvChannelThatNeedsItsHeadersPlaysAndComesBack() {
+    const QByteArray agent = "Mozilla/5.0 (SMART-TV; Tizen 6.0)";
+    const QByteArray referrer = "https://tv.example/live/";
+    StreamServer streams;
+    streams.setRequiredHeaders(agent, referrer);
+    const QString locator = streams.url(QStringLiteral("/guarded/tone.mp3"));
+    directory->setTvChannelUrl(locator);
+    directory->setTvChannelHeaders(agent, referrer);
+    harness.reset();  // this case needs the real player
+    QTemporaryDir sound;
+    Harness::Options options;
+    options.realPlayer = true;
+    options.audioFile = sound.filePath(QStringLiteral("out.wav"));
+    harness = std::make_unique<Harness>(options);
+    harness->start();
+
+    StationsWindow* window = open();
+    CataloguePage* page = window->cataloguePage;
+    window->tabs->setCurrentWidget(page);
+    page->tvChoice->setChecked(true);
+    QTRY_VERIFY(page->model()->rowCount() > 0);
+    page->results->setCurrentIndex(page->model()->index(0));
+    page->playButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->WMP->status(), QStringLiteral("Відтворення"), 10000);
+    page->favouriteButton->click();
+    const QByteArray file = fileBytes(harness->folder() + StationsWindow::kFavouritesFile);
+    QVERIFY2(file.contains("\n#EXTVLCOPT:http-referrer=" + referrer + "\n#EXTVLCOPT:http-user-agent=" + agent + "\n" +
+                           locator.toUtf8() + "\n"),
+             file.constData());
+
+    harness->stop();
+    streams.clearRequests();
+    harness->start();
+    QCOMPARE(Form1->WMP->URL(), locator);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->WMP->status(), QStringLiteral("Відтворення"), 10000);
+    QCOMPARE(streams.userAgents().value(0), agent);
+    QVERIFY(harness->errors.isEmpty());
   }
 
   // Offline, the last results stay, with their age.

@@ -7,6 +7,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "platform/Form.h"
+#include "player/StreamHeaders.h"
 
 class MediaPlayer;
 class QAction;
@@ -148,8 +149,9 @@ class TForm1 : public Form {
   void N10Click();                                                    // tray menu: about
   void N8Click();                                                     // tray menu: exit
 
-  // Plays a station chosen in the stations window, as a channel list's row plays.
-  void playStation(const QString& name, const QString& url);
+  // Plays a station chosen in the stations window, as a channel list's row plays, with
+  // the user agent and referrer its server wants when it names them.
+  void playStation(const QString& name, const QString& url, const StreamHeaders& headers = {});
   StationsWindow* stationsWindow() const { return stationsWindow_; }
 
  Q_SIGNALS:

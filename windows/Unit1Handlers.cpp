@@ -107,13 +107,20 @@ void TForm1::N2Click() {
   if (!stationsWindow_) {
     stationsWindow_ = new StationsWindow(services().settingsFolder);
     connect(stationsWindow_, &StationsWindow::playRequested, this,
-            [this](const QString& name, const QString& url) { runHandler([&] { playStation(name, url); }); });
+            [this](const QString& name, const QString& url, const StreamHeaders& headers) {
+              runHandler([&] { playStation(name, url, headers); });
+            });
   }
   stationsWindow_->Show();
 }
 
-void TForm1::playStation(const QString& name, const QString& url) {
-  WMP->setURL(url);
+// A station without headers of its own plays as a channel row does: the player looks
+// up any it knows for the locator.
+void TForm1::playStation(const QString& name, const QString& url, const StreamHeaders& headers) {
+  if (headers.isEmpty())
+    WMP->setURL(url);
+  else
+    WMP->setStream(url, headers);
   Q_EMIT stationChosen(name, url);
 }
 

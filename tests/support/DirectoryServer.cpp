@@ -244,7 +244,8 @@ QByteArray DirectoryServer::playlist() const {
     const QString logo = index == 1 ? logoUrl(QStringLiteral("small.png")) : QString();
     out += "#EXTINF:-1 tvg-id=\"" + QByteArray(e.id) + "\" tvg-logo=\"" + logo.toUtf8() + "\" group-title=\"" +
            QByteArray(e.group) + "\"," + QByteArray(e.name) + "\n";
-    out += "#EXTVLCOPT:http-user-agent=Mozilla/5.0\n";
+    if (!tvAgent_.isEmpty()) out += "#EXTVLCOPT:http-user-agent=" + tvAgent_ + "\n";
+    if (!tvReferrer_.isEmpty()) out += "#EXTVLCOPT:http-referrer=" + tvReferrer_ + "\n";
     out += address.toUtf8() + "\n";
   }
   return out;

@@ -14,7 +14,8 @@
 //                stations (lastcheckok 0) are sent too, as if hidebroken were ignored
 //   /json/servers     [{"name":"127.0.0.1","ip":"127.0.0.1"}]
 //   /json/url/<uuid>  logs a click (clicks()) and answers {"ok":true,…}
-//   /iptv/ua.m3u      the TV playlist: #EXTM3U, then #EXTINF:-1 tvg-id tvg-logo group-title,Name
+//   /iptv/ua.m3u      the TV playlist: #EXTM3U, then #EXTINF:-1 tvg-id tvg-logo group-title,Name,
+//                #EXTVLCOPT lines for the user agent and referrer, and the address
 //   /logos/small.png  a 64x48 PNG; /logos/large.png a PNG of more than 256 KB;
 //   /logos/broken.png bytes that are no picture
 //   anything else     404
@@ -56,6 +57,12 @@ class DirectoryServer : public QObject {
   // by default each has its own address under base() that answers 404.
   void setRadioStationUrl(const QString& url) { radioUrl_ = url; }
   void setTvChannelUrl(const QString& url) { tvUrl_ = url; }
+  // Every TV channel names this user agent and referrer in #EXTVLCOPT lines (by default
+  // "Mozilla/5.0" and none); an empty value leaves its line out.
+  void setTvChannelHeaders(const QByteArray& userAgent, const QByteArray& referrer) {
+    tvAgent_ = userAgent;
+    tvReferrer_ = referrer;
+  }
 
   // Request paths with their query, in arrival order.
   QStringList requests() const { return requests_; }
@@ -85,6 +92,8 @@ class DirectoryServer : public QObject {
   int delayMs_ = 0;
   QString radioUrl_;
   QString tvUrl_;
+  QByteArray tvAgent_ = "Mozilla/5.0";
+  QByteArray tvReferrer_;
   QStringList requests_;
   QByteArrayList userAgents_;
   QStringList clicks_;

@@ -16,6 +16,12 @@ void RecordingPlayer::setURL(const QString& value) {
   check(QStringLiteral("URL"));
   calls.append(QStringLiteral("URL=") + value);
   url = value;
+  headers = StreamHeaders();
+}
+
+void RecordingPlayer::setStream(const QString& value, const StreamHeaders& streamHeaders) {
+  setURL(value);
+  headers = streamHeaders;
 }
 
 QString RecordingPlayer::status() const {

@@ -19,6 +19,7 @@ class RecordingPlayer : public MediaPlayer {
   QSet<QString>
       failing;  // operation names that throw: "URL", "play", "pause", "stop", "volume", "fullScreen", "status"
   QString url;
+  StreamHeaders headers;    // what the last setStream gave; setURL empties it
   QString statusText;       // what status() reads: the windows' tests set any words
   PlayerStatus stateValue;  // what state() reads
   int volumeValue = 50;
@@ -26,6 +27,7 @@ class RecordingPlayer : public MediaPlayer {
 
   QString URL() const override { return url; }
   void setURL(const QString& value) override;
+  void setStream(const QString& value, const StreamHeaders& streamHeaders) override;  // recorded as "URL=…" too
   QString status() const override;
   PlayerStatus state() const override;
   void setFullScreen(bool on) override;

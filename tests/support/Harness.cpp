@@ -2,6 +2,7 @@
 
 #include "skins/SkinEngine.h"
 
+#include "app/HeaderLookup.h"
 #include "app/WindowSet.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Error.h"
@@ -22,7 +23,11 @@ Harness::Harness(const Options& options)
   if (options.realPlayer && !options.audioFile.isEmpty()) {
     PlayerOptions player = PlayerOptions::fromEnvironment();
     player.vlcArguments += silentVlcArguments(options.audioFile);
-    s.makePlayer = [player](QWidget* parent) -> MediaPlayer* { return new VlcPlayer(parent, player); };
+    s.makePlayer = [player](QWidget* parent) -> MediaPlayer* {
+      auto* real = new VlcPlayer(parent, player);
+      real->setHeaderLookup(headerLookup(services().settingsFolder));  // as the program's player
+      return real;
+    };
   }
   if (!options.realBrowser) {
     s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new RecordingBrowser(parent); };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/AsfLoop.h"
+#include "support/GuardedStreams.h"
 
 namespace {
 
@@ -111,10 +112,21 @@ class StreamServerWorker : public QObject {
     socket->setProperty("answered", true);
     const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
     const QString target = line.size() > 1 ? QString::fromLatin1(line[1]) : QString();
-    owner_->logRequest(target);
-    const QString path = target.section(QLatin1Char('?'), 0, 0);
+    const guarded::RequestHeaders sent = guarded::headersOf(request);
+    owner_->logRequest(target, sent);
+    QString path = target.section(QLatin1Char('?'), 0, 0);
+    QByteArray prefix;
+    if (path.startsWith(QLatin1String(guarded::kPrefix) + QLatin1Char('/'))) {
+      if (!guarded::allowed(sent, owner_->requiredHeaders())) {
+        socket->write(guarded::forbidden());
+        socket->disconnectFromHost();
+        return;
+      }
+      prefix = guarded::kPrefix;
+      path = path.mid(prefix.size());
+    }
     const bool wantsIcy = request.toLower().contains("icy-metadata: 1");
-    answer(socket, path, target, wantsIcy);
+    answer(socket, path, target, prefix, wantsIcy);
   }
 
   QByteArray base() const { return QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(server_.serverPort()); }
@@ -130,7 +142,8 @@ class StreamServerWorker : public QObject {
            "\"/></entry>\r\n</asx>\r\n";
   }
 
-  void answer(QTcpSocket* socket, const QString& path, const QString& target, bool wantsIcy) {
+  // prefix: "/guarded" for a guarded path, so the playlists it serves name guarded paths too.
+  void answer(QTcpSocket* socket, const QString& path, const QString& target, const QByteArray& prefix, bool wantsIcy) {
     if (owner_->dropping(path)) return socket->abort();
     if (path == QLatin1String("/silent")) return;
     if (path == QLatin1String("/page.html"))
@@ -165,6 +178,12 @@ class StreamServerWorker : public QObject {
       return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/bars.asf\r\n");
     if (path == QLatin1String("/nested.m3u"))
       return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/list.asx\r\n");
+    if (path == QLatin1String("/tone.m3u"))
+      return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + prefix + "/tone.mp3\r\n");
+    if (path == QLatin1String("/live.m3u8"))
+      return sendDocument(socket, "application/vnd.apple.mpegurl", guarded::hlsPlaylist(base(), prefix, 60));
+    if (path.startsWith(QLatin1String("/seg-")) && path.endsWith(QLatin1String(".ts")))
+      return sendDocument(socket, "video/mp2t", guarded::segment());
 
     Stream stream;
     QByteArray headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nCache-Control: no-cache\r\n";
@@ -311,6 +330,26 @@ QStringList StreamServer::requests() const {
   return requests_;
 }
 
+QByteArrayList StreamServer::userAgents() const {
+  QMutexLocker lock(&mutex_);
+  return userAgents_;
+}
+
+QByteArrayList StreamServer::referrers() const {
+  QMutexLocker lock(&mutex_);
+  return referrers_;
+}
+
+void StreamServer::setRequiredHeaders(const QByteArray& userAgent, const QByteArray& referrer) {
+  QMutexLocker lock(&mutex_);
+  required_ = {userAgent, referrer};
+}
+
+guarded::RequestHeaders StreamServer::requiredHeaders() const {
+  QMutexLocker lock(&mutex_);
+  return required_;
+}
+
 QList<qint64> StreamServer::requestTimes() const {
   QMutexLocker lock(&mutex_);
   return requestTimes_;
@@ -320,6 +359,8 @@ void StreamServer::clearRequests() {
   QMutexLocker lock(&mutex_);
   requests_.clear();
   requestTimes_.clear();
+  userAgents_.clear();
+  referrers_.clear();
 }
 
 int StreamServer::openConnections() const {
@@ -357,9 +398,11 @@ bool StreamServer::dropping(const QString& path) const {
   return dropping_.contains(path);
 }
 
-void StreamServer::logRequest(const QString& path) {
+void StreamServer::logRequest(const QString& path, const guarded::RequestHeaders& headers) {
   QMutexLocker lock(&mutex_);
   requests_.append(path);
+  userAgents_.append(headers.userAgent);
+  referrers_.append(headers.referrer);
   QElapsedTimer now;
   now.start();
   requestTimes_.append(now.msecsSinceReference());

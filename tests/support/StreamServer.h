@@ -24,6 +24,8 @@
 //   /list.asx    ASX playlist pointing at /tone.mp3
 //   /list.m3u    M3U playlist pointing at /bars.asf
 //   /nested.m3u  M3U playlist pointing at /list.asx
+//   /tone.m3u    M3U playlist pointing at /tone.mp3
+//   /live.m3u8   HLS playlist of 60 MPEG-TS segments /seg-N.ts, each four seconds of the tone
 //   /play?id=N   a playlist generator: no playlist extension, answers an ASX pointing at
 //                /tone.mp3 with the content type video/x-ms-asf
 //   /self.asx    an ASX playlist whose only entry is itself
@@ -35,17 +37,23 @@
 //   /redirect-a  302 Found to /redirect-b, which points back at /redirect-a
 //   /chain?n=N   an ASX naming /chain?n=N-1; /chain?n=0 names /tone.mp3, so N+1 playlists lead to the tone
 //   anything else  404 Not Found
+//   /guarded/…   any path above, refused with 403 Forbidden unless the request carries
+//                the user agent and referrer of setRequiredHeaders(); the playlists it
+//                serves (/guarded/tone.m3u, /guarded/live.m3u8) name guarded paths
 // refusedUrl() gives an address on 127.0.0.1 where nothing listens.
 //
 // Outages, for the player's reconnection: setListening(false) cuts every connection and
 // refuses new ones until setListening(true) listens again on the same port;
 // setDropping(path, true) accepts and logs requests for path and closes them at once.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+
+#include "support/GuardedStreams.h"
 
 class StreamServerWorker;
 
@@ -60,11 +68,15 @@ class StreamServer : public QObject {
   static QString refusedUrl();             // a closed port on 127.0.0.1
 
   QStringList requests() const;        // request paths in arrival order, with query
+  QByteArrayList userAgents() const;   // each request's User-Agent, in the same order (empty: none)
+  QByteArrayList referrers() const;    // each request's Referer, in the same order (empty: none)
   QList<qint64> requestTimes() const;  // when each came, in ms of a monotonic clock (QElapsedTimer's)
   void clearRequests();
   int openConnections() const;  // connections the server still holds
 
   void setIcyTitle(const QByteArray& raw);  // StreamTitle bytes for /radio.mp3 and /shoutcast.mp3
+  // What /guarded/… insists on; an empty value is not checked.
+  void setRequiredHeaders(const QByteArray& userAgent, const QByteArray& referrer);
 
   bool setListening(bool on);                      // false: cut every connection, refuse new ones
   void cutStreams();                               // close every open connection now
@@ -72,7 +84,8 @@ class StreamServer : public QObject {
 
  private:
   friend class StreamServerWorker;
-  void logRequest(const QString& path);
+  void logRequest(const QString& path, const guarded::RequestHeaders& headers);
+  guarded::RequestHeaders requiredHeaders() const;
   QByteArray icyTitle() const;
   bool dropping(const QString& path) const;
 
@@ -82,6 +95,9 @@ class StreamServer : public QObject {
   mutable QMutex mutex_;
   QStringList requests_;
   QList<qint64> requestTimes_;
+  QByteArrayList userAgents_;
+  QByteArrayList referrers_;
+  guarded::RequestHeaders required_;
   QByteArray icyTitle_;
   QStringList dropping_;
 };

@@ -116,7 +116,7 @@ void AddressPage::playTyped() {
   if (!recent_.remember(address)) message->setText(QStringLiteral("Не вдалося зберегти список останніх адрес."));
   showRecent();
   addressBox->setEditText(address);
-  Q_EMIT play(nameFor(address), address);
+  Q_EMIT play(nameFor(address), address, StreamHeaders());
 }
 
 void AddressPage::favouriteTyped() {

@@ -179,9 +179,10 @@ void CataloguePage::playCurrent() {
   const Station* station = current();
   if (!station) return;
   if (!station->id.isEmpty()) radio_->countClick(station->id);
-  Q_EMIT play(station->name, station->url);
+  Q_EMIT play(station->name, station->url, StreamHeaders{station->userAgent, station->referrer});
 }
 
 void CataloguePage::favouriteCurrent() {
-  if (const Station* station = current()) Q_EMIT addFavourite({station->name, station->url, station->logo});
+  if (const Station* station = current())
+    Q_EMIT addFavourite({station->name, station->url, station->logo, station->userAgent, station->referrer});
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "player/StreamHeaders.h"
 #include "stations/Favourites.h"
 #include "stations/Station.h"
 
@@ -44,7 +45,7 @@ class CataloguePage : public QWidget {
   static QString ageText(const QDateTime& fetchedAt, const QDateTime& now);
 
  Q_SIGNALS:
-  void play(const QString& name, const QString& url);
+  void play(const QString& name, const QString& url, const StreamHeaders& headers);
   void addFavourite(const stations::Favourite& favourite);
 
  protected:

@@ -105,7 +105,7 @@ void FavouritesPage::playCurrent() {
   const int row = list->currentRow();
   if (row < 0 || row >= favourites_.list().size()) return;
   const stations::Favourite& favourite = favourites_.list()[row];
-  Q_EMIT play(favourite.name, favourite.url);
+  Q_EMIT play(favourite.name, favourite.url, StreamHeaders{favourite.userAgent, favourite.referrer});
 }
 
 void FavouritesPage::renamed(int row, const QString& name) {

@@ -5,6 +5,7 @@
 // page says so and keeps the change for this run. GUI thread.
 #include <QWidget>
 
+#include "player/StreamHeaders.h"
 #include "stations/Favourites.h"
 
 class QLabel;
@@ -34,7 +35,7 @@ class FavouritesPage : public QWidget {
   void exportTo(const QString& path);
 
  Q_SIGNALS:
-  void play(const QString& name, const QString& url);
+  void play(const QString& name, const QString& url, const StreamHeaders& headers);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 // any page is asked to play through playRequested, which the main window answers as
 // it answers a channel list. GUI thread.
 #include "platform/Form.h"
+#include "player/StreamHeaders.h"
 #include "stations/Favourites.h"
 
 class AddressPage;
@@ -27,5 +28,6 @@ class StationsWindow : public Form {
   FavouritesPage* favouritesPage;
 
  Q_SIGNALS:
-  void playRequested(const QString& name, const QString& url);
+  // headers: the user agent and referrer the stream's server wants, or empty.
+  void playRequested(const QString& name, const QString& url, const StreamHeaders& headers);
 };
