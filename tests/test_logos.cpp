@@ -1,7 +1,7 @@
 // Station logos as a hostile directory may send them: the address rule (which hosts a
 // logo may come from), the decoder's bound (bombs in every format), where the fetch may
 // lead (loopback, private literals, redirects to them, too many hops), stopping the
-// fetches of a list no longer shown.
+// fetches of a list no longer shown, and the cache's limits.
 #include <QFile>
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "platform/PublicAddress.h"
+#include "stations/CacheTrim.h"
 #include "stations/DirectoryCache.h"
 #include "stations/LogoLoader.h"
 #include "support/DirectoryServer.h"
@@ -33,6 +34,15 @@ Outcome fetchLogo(LogoLoader& loader, const QString& url) {
   return {true, loaded.first().at(1).value<QImage>()};
 }
 
+void writeAged(const QString& path, qint64 bytes, int daysOld, const QDateTime& now) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(bytes, 'x'));
+  QVERIFY(file.flush());
+  QVERIFY(file.setFileTime(now.addDays(-daysOld), QFileDevice::FileModificationTime));
+}
+
 }  // namespace
 
 class LogosTest : public QObject {
@@ -42,6 +52,61 @@ class LogosTest : public QObject {
   DirectoryServer hostile_;  // a loopback service a directory must not reach
 
  private Q_SLOTS:
+  // The cache's limits, first: no logo has been saved yet in this run, so no
+  // background trim is under way.
+  void cacheKeepsToItsLimits_data() {
+    QTest::addColumn<QStringList>("files");  // "name:KB:days old", relative to the cache folder
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("kept");  // stays whatever it is
+    const QString tv = QStringLiteral("tv-ua.json");
+    const QString opening = QFileInfo(stations::cache::radioPath(QString(), false)).fileName();
+    const QString openingAll = QFileInfo(stations::cache::radioPath(QString(), true)).fileName();
+    QTest::newRow("logos: 30 days") << QStringList{QStringLiteral("logos/a.png:1:31"),
+                                                   QStringLiteral("logos/b.png:1:29")}
+                                    << QStringList{QStringLiteral("logos/b.png")} << QStringList{};
+    QTest::newRow("logos: 50 KB, oldest first")
+        << QStringList{QStringLiteral("logos/a.png:20:3"), QStringLiteral("logos/b.png:20:2"),
+                       QStringLiteral("logos/c.png:20:1")}
+        << QStringList{QStringLiteral("logos/b.png"), QStringLiteral("logos/c.png")} << QStringList{};
+    QTest::newRow("answers: 7 days, the last one kept")
+        << QStringList{QStringLiteral("radio-a.json:1:9"), QStringLiteral("radio-b.json:1:8")}
+        << QStringList{QStringLiteral("radio-b.json")} << QStringList{};
+    QTest::newRow("answers: 30 KB, oldest first")
+        << QStringList{QStringLiteral("radio-a.json:20:3"), QStringLiteral("radio-b.json:20:2"),
+                       QStringLiteral("radio-c.json:20:1")}
+        << QStringList{QStringLiteral("radio-c.json")} << QStringList{};
+    QTest::newRow("the TV list and the opening lists, whatever their age")
+        << QStringList{tv + QStringLiteral(":40:400"), opening + QStringLiteral(":40:300"),
+                       openingAll + QStringLiteral(":40:200"), QStringLiteral("radio-x.json:1:100"),
+                       QStringLiteral("radio-y.json:1:1")}
+        << QStringList{QStringLiteral("radio-y.json")} << QStringList{tv, opening, openingAll};
+    QTest::newRow("other files are left alone")
+        << QStringList{QStringLiteral("settings.txt:100:100"), QStringLiteral("logos/a.png.tmp:100:100")}
+        << QStringList{QStringLiteral("settings.txt"), QStringLiteral("logos/a.png.tmp")} << QStringList{};
+  }
+  void cacheKeepsToItsLimits() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, kept);
+    QTemporaryDir home;
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    const QString folder = stations::cache::folder();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString& spec : files) {
+      const QStringList parts = spec.split(QLatin1Char(':'));
+      writeAged(folder + u'/' + parts[0], parts[1].toLongLong() * 1024, parts[2].toInt(), now);
+    }
+    stations::cache::trim({50 * 1024, 30, 30 * 1024, 7}, now);
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) found.append(QDir(folder).relativeFilePath(it.next()));
+    found.sort();
+    QStringList expected = left + kept;
+    expected.sort();
+    QCOMPARE(found, expected);
+    qputenv("XDG_CACHE_HOME", cacheHome_.path().toUtf8());
+  }
+
   void initTestCase() {
     QVERIFY(cacheHome_.isValid());
     qputenv("XDG_CACHE_HOME", cacheHome_.path().toUtf8());
