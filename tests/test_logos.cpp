@@ -14,6 +14,8 @@
 #include "stations/LogoLoader.h"
 #include "support/DirectoryServer.h"
 #include "support/HostileLogos.h"
+#include "windows/stations/CataloguePage.h"
+#include "windows/stations/StationListModel.h"
 
 namespace {
 
@@ -286,27 +288,58 @@ class LogosTest : public QObject {
     QCOMPARE(trusted_.requests().size(), trustedRequests);
   }
 
+  // The catalogue page trusts the directory the user configured, and only that one.
+  void pageTrustsTheConfiguredDirectory() {
+    DirectoryServer directory;
+    qputenv("KVELORA_RADIO_BROWSER", directory.base().toUtf8());
+    qputenv("KVELORA_TV_PLAYLIST", "http://tv.invalid/ua.m3u");
+    CataloguePage page(nullptr);
+    page.show();
+    QTRY_VERIFY_WITH_TIMEOUT(page.model()->rowCount() > 0, kWaitMs);
+    auto* logos = page.findChild<LogoLoader*>();
+    QVERIFY(logos);
+    QSignalSpy loaded(logos, &LogoLoader::loaded);
+    QSignalSpy failed(logos, &LogoLoader::failed);
+    const QString good = directory.hostileLogoUrl(QStringLiteral("plain.png"));
+    const QString bad = hostile_.hostileLogoUrl(QStringLiteral("plain.png"));
+    page.model()->setStations({{QStringLiteral("A"), QStringLiteral("http://a.example/"), {}, {}, 0, good, {}},
+                               {QStringLiteral("B"), QStringLiteral("http://b.example/"), {}, {}, 0, bad, {}}});
+    for (int row = 0; row < 2; ++row) page.model()->data(page.model()->index(row), Qt::DecorationRole);
+    // The logo of the directory's own first answer may still arrive; only these two count.
+    const auto urlsOf = [](const QSignalSpy& spy) {
+      QStringList urls;
+      for (const QList<QVariant>& signal : spy) urls.append(signal.at(0).toString());
+      return urls;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(urlsOf(loaded).contains(good) && urlsOf(failed).contains(bad), kWaitMs);
+    QVERIFY(!urlsOf(loaded).contains(bad));
+    QCOMPARE(hostile_.requests(), QStringList());
+    qunsetenv("KVELORA_RADIO_BROWSER");
+    qunsetenv("KVELORA_TV_PLAYLIST");
+  }
+
   // A list no longer shown stops its logo fetches: nothing arrives for them, and the
   // rows shown next may ask for the same logos again.
   void clearQueueAbortsFetches() {
-    trusted_.setAnswerDelay(600);
-    LogoLoader loader({QUrl(trusted_.base())});
+    DirectoryServer directory;
+    directory.setAnswerDelay(600);
+    LogoLoader loader({QUrl(directory.base())});
     QSignalSpy loaded(&loader, &LogoLoader::loaded);
     QSignalSpy failed(&loader, &LogoLoader::failed);
     QStringList urls;
-    for (int i = 0; i < 8; ++i) urls.append(trusted_.hostileLogoUrl(QStringLiteral("plain.png?n=%1").arg(i)));
+    for (int i = 0; i < 8; ++i) urls.append(directory.hostileLogoUrl(QStringLiteral("plain.png?n=%1").arg(i)));
     for (const QString& url : urls) loader.request(url);
-    QTRY_COMPARE_WITH_TIMEOUT(trusted_.requests().size(), 4, kWaitMs);  // four run at a time
+    QTRY_COMPARE_WITH_TIMEOUT(directory.requests().size(), 4, kWaitMs);  // four run at a time
     loader.clearQueue();
     QTest::qWait(1000);
     QCOMPARE(loaded.size() + failed.size(), 0);
-    QCOMPARE(trusted_.requests().size(), 4);
-    trusted_.setAnswerDelay(0);
+    QCOMPARE(directory.requests().size(), 4);
+    directory.setAnswerDelay(0);
     loader.request(urls.first());
     QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kWaitMs);
     QCOMPARE(loaded.first().at(0).toString(), urls.first());
   }
 };
 
-QTEST_GUILESS_MAIN(LogosTest)
+QTEST_MAIN(LogosTest)
 #include "test_logos.moc"
