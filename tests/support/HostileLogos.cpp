@@ -81,12 +81,15 @@ QByteArray jpegClaiming(quint16 side) {
   return bytes;
 }
 
-// The smallest GIF (one pixel), its screen and its picture claiming 65535x65535.
-QByteArray gifClaimingHuge() {
+// The smallest GIF (one pixel); claiming huge, its screen and its picture say 65535x65535.
+QByteArray gif(bool claimingHuge) {
   QByteArray bytes(
-      "GIF89a\xff\xff\xff\xff\x80\x00\x00\xff\xff\xff\x00\x00\x00"
-      "\x2c\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02\x44\x01\x00\x3b",
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+      "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
       35);
+  if (claimingHuge) {
+    for (const qsizetype at : {6, 8, 23, 25}) qToLittleEndian(quint16{0xffff}, bytes.data() + at);
+  }
   return bytes;
 }
 
@@ -136,6 +139,7 @@ QList<Logo> build() {
   return {
       {QStringLiteral("plain.png"), "image/png", png, true},
       {QStringLiteral("plain.jpg"), "image/jpeg", jpegClaiming(8), true},
+      {QStringLiteral("plain.gif"), "image/gif", gif(false), true},
       {QStringLiteral("plain.bmp"), "image/bmp", bmpClaiming(2), true},
       {QStringLiteral("plain.ico"), "image/x-icon", smallIco(), true},
       {QStringLiteral("png-inside.ico"), "image/x-icon", icoHolding(plainPng(16, 16, 0x00ff00)), true},
@@ -148,7 +152,7 @@ QList<Logo> build() {
       {QStringLiteral("claims-huge.png"), "image/png", claimingPng(100000, 100000), false},
       {QStringLiteral("claims-5000.png"), "image/png", claimingPng(5000, 10), false},
       {QStringLiteral("claims-huge.jpg"), "image/jpeg", jpegClaiming(65000), false},
-      {QStringLiteral("claims-huge.gif"), "image/gif", gifClaimingHuge(), false},
+      {QStringLiteral("claims-huge.gif"), "image/gif", gif(true), false},
       {QStringLiteral("claims-huge.bmp"), "image/bmp", bmpClaiming(100000), false},
       {QStringLiteral("claims-huge.ico"), "image/x-icon", icoClaiming(30000), false},
       {QStringLiteral("bomb-inside.ico"), "image/x-icon", icoHolding(bomb), false},
