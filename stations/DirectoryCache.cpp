@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include "platform/Log.h"
+#include "stations/CacheTrim.h"
 #include "stations/DirectoryNetwork.h"
 #include "stations/Sanitize.h"
 
@@ -47,7 +48,9 @@ bool saveBytes(const QString& path, const QByteArray& bytes) {
     return false;
   }
   file.write(bytes);
-  return file.commit();
+  if (!file.commit()) return false;
+  trimOnceInBackground();  // once a run, now that the folder is in use
+  return true;
 }
 
 std::optional<QByteArray> loadBytes(const QString& path, qint64 maxBytes) {

@@ -3,7 +3,8 @@
 // directory still shows its last answer. The folder is "$XDG_CACHE_HOME/kvelora" when
 // that variable holds an absolute path, else "~/.cache/kvelora". The path functions
 // are cheap; load and save touch the disk, so they run on a worker thread
-// (QtConcurrent), never on the GUI thread.
+// (QtConcurrent), never on the GUI thread. The folder is kept bounded by
+// stations/CacheTrim.h, from the first save of each run.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>

@@ -91,6 +91,8 @@ void DirectoryFetch::complete() {
     outcome.failure = FetchFailure::httpStatus;
   } else if (error == QNetworkReply::NoError) {
     outcome.body = body_;
+    const QUrl target = reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (outcome.httpStatus >= 300 && target.isValid()) outcome.redirectTo = reply_->url().resolved(target);
   } else {
     switch (error) {
       case QNetworkReply::HostNotFoundError: outcome.failure = FetchFailure::noServer; break;

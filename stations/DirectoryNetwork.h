@@ -45,6 +45,7 @@ struct FetchOutcome {
   QByteArray body;
   FetchFailure failure = FetchFailure::none;
   int httpStatus = 0;  // 0 when no HTTP answer came
+  QUrl redirectTo;     // where a 3xx answer points, resolved; only when the manager does not follow redirects
 };
 
 // One GET. Whatever happens, finished() is emitted exactly once, unless the fetch is

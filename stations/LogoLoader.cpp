@@ -1,20 +1,24 @@
 #include "stations/LogoLoader.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QPainter>
-#include <QUrl>
+#include <QThreadPool>
 
 #include "stations/Background.h"
 #include "stations/DirectoryCache.h"
 #include "stations/DirectoryNetwork.h"
+#include "stations/PublicFetch.h"
 
-namespace stations {
 namespace {
 
 constexpr int kRunningAtOnce = 4;
-constexpr int kMaxSourceSide = 4096;
+
+// Logo decoding and the logo cache's disk work: two threads, apart from Qt's pool,
+// where the directories' answers are parsed.
+struct LogoPool : QThreadPool {
+  LogoPool() { setMaxThreadCount(2); }
+};
+Q_GLOBAL_STATIC(LogoPool, logoPool)
 
 QByteArray pngOf(const QImage& image) {
   QByteArray bytes;
@@ -26,34 +30,10 @@ QByteArray pngOf(const QImage& image) {
 
 }  // namespace
 
-QImage logoFromBytes(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setAllocationLimit(64);  // MB; the side check below already bounds real pictures
-  const QSize size = reader.size();
-  if (!size.isValid() || size.width() > kMaxSourceSide || size.height() > kMaxSourceSide) return QImage();
-  const QSize scaled = size.scaled(kLogoSide, kLogoSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-  if (reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(scaled);
-  const QImage decoded = reader.read();
-  if (decoded.isNull()) return QImage();
-  QImage logo(kLogoSide, kLogoSide, QImage::Format_ARGB32_Premultiplied);
-  logo.fill(Qt::transparent);
-  QPainter painter(&logo);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QImage fitted =
-      decoded.size() == scaled ? decoded : decoded.scaled(scaled, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  painter.drawImage((kLogoSide - fitted.width()) / 2, (kLogoSide - fitted.height()) / 2, fitted);
-  painter.end();
-  return logo;
-}
-
-}  // namespace stations
-
 using namespace stations;
 
-LogoLoader::LogoLoader(QObject* parent) : QObject(parent) {}
+LogoLoader::LogoLoader(QList<QUrl> trustedOrigins, QObject* parent)
+    : QObject(parent), trusted_(std::move(trustedOrigins)) {}
 
 void LogoLoader::request(const QString& url) {
   if (url.isEmpty() || seen_.contains(url)) return;
@@ -68,8 +48,15 @@ void LogoLoader::request(const QString& url) {
 }
 
 void LogoLoader::clearQueue() {
+  ++generation_;
   for (const QString& url : std::as_const(queue_)) seen_.remove(url);
   queue_.clear();
+  for (auto it = fetching_.cbegin(); it != fetching_.cend(); ++it) {
+    delete it.value();  // aborts the lookup or the transfer quietly
+    seen_.remove(it.key());
+    --running_;
+  }
+  fetching_.clear();
 }
 
 // First the disk cache, then the network.
@@ -78,31 +65,41 @@ void LogoLoader::startNext() {
     const QString url = queue_.takeFirst();
     ++running_;
     inBackground(
-        this,
+        this, logoPool(),
         [path = cache::logoPath(url)] {
           const std::optional<QByteArray> bytes = cache::loadBytes(path, kMaxLogoBytes);
           return bytes ? logoFromBytes(*bytes) : QImage();
         },
-        [this, url](const QImage& cached) {
-          if (!cached.isNull())
+        [this, url, generation = generation_](const QImage& cached) {
+          if (!cached.isNull()) {
             finishOne(url, cached);
-          else
+          } else if (generation != generation_) {  // asked for by a list no longer shown
+            --running_;
+            seen_.remove(url);
+            startNext();
+          } else {
             fetchFromNetwork(url);
+          }
         });
   }
 }
 
 void LogoLoader::fetchFromNetwork(const QString& url) {
-  if (!network_) network_ = new QNetworkAccessManager(this);
-  auto* fetch = new DirectoryFetch(network_, QUrl(url), timeoutMs_, kMaxLogoBytes, this);
-  connect(fetch, &DirectoryFetch::finished, this, [this, fetch, url](const FetchOutcome& outcome) {
+  if (!network_) {
+    network_ = new QNetworkAccessManager(this);
+    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);  // PublicFetch checks every hop
+  }
+  auto* fetch = new PublicFetch(network_, QUrl(url), trusted_, timeoutMs_, kMaxLogoBytes, this);
+  fetching_.insert(url, fetch);
+  connect(fetch, &PublicFetch::finished, this, [this, fetch, url](const FetchOutcome& outcome) {
+    fetching_.remove(url);
     fetch->deleteLater();
-    if (outcome.failure != FetchFailure::none) {
+    if (outcome.failure != FetchFailure::none || outcome.httpStatus >= 300) {
       finishOne(url, QImage());
       return;
     }
     inBackground(
-        this,
+        this, logoPool(),
         [bytes = outcome.body, path = cache::logoPath(url)] {
           const QImage logo = logoFromBytes(bytes);
           if (!logo.isNull()) cache::saveBytes(path, pngOf(logo));

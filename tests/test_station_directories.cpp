@@ -285,7 +285,7 @@ class StationDirectoriesTest : public QObject {
     for (const int lifeMs : {0, 100, 320, 340}) {
       auto* browser = new RadioBrowser;
       auto* playlist = new TvPlaylist;
-      auto* logos = new LogoLoader;
+      auto* logos = new LogoLoader({QUrl(server_.base())});
       browser->search(QString(), true);
       browser->countClick(QStringLiteral("9617a958-0601-11e8-ae97-52543be04c81"));
       playlist->load();
@@ -411,7 +411,7 @@ class StationDirectoriesTest : public QObject {
     QFETCH(bool, loads);
     const QString url = server_.logoUrl(name);
     {
-      LogoLoader loader;
+      LogoLoader loader({QUrl(server_.base())});
       QSignalSpy loaded(&loader, &LogoLoader::loaded);
       QSignalSpy failed(&loader, &LogoLoader::failed);
       loader.request(url);
@@ -433,7 +433,7 @@ class StationDirectoriesTest : public QObject {
     }
     if (!loads) return;
     server_.clearRequests();
-    LogoLoader again;
+    LogoLoader again({QUrl(server_.base())});
     QSignalSpy loaded(&again, &LogoLoader::loaded);
     again.request(url);
     QVERIFY(loaded.wait(kWaitMs));

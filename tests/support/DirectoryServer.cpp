@@ -1,5 +1,7 @@
 #include "support/DirectoryServer.h"
 
+#include "support/HostileLogos.h"
+
 #include <QBuffer>
 #include <QHostAddress>
 #include <QImage>
@@ -170,7 +172,7 @@ void DirectoryServer::answer(QTcpSocket* socket, const QString& path) {
     send(socket, 200, "image/png", pngOf(image));
   } else if (route == QLatin1String("/logos/broken.png")) {
     send(socket, 200, "image/png", "this is not a picture");
-  } else {
+  } else if (!answerHostileLogo(socket, url)) {
     send(socket, 404, "text/plain", "not found");
   }
 }
@@ -313,4 +315,33 @@ QByteArray DirectoryServer::faultyBody(bool radio) const {
     }
     default: return QByteArray();
   }
+}
+
+// Hostile logos ------------------------------------------------------------------
+
+QString DirectoryServer::redirectUrl(const QString& to) const {
+  return base() + QStringLiteral("/hostile-logos/redirect?to=") + QString::fromLatin1(QUrl::toPercentEncoding(to));
+}
+
+bool DirectoryServer::answerHostileLogo(QTcpSocket* socket, const QUrl& url) {
+  const QString prefix = QStringLiteral("/hostile-logos/");
+  const QString route = url.path();
+  if (!route.startsWith(prefix)) return false;
+  const QString name = route.mid(prefix.size());
+  QString location;
+  if (name == QLatin1String("redirect")) {
+    location = QUrlQuery(url).queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded);
+  } else if (name.startsWith(QLatin1String("hops/"))) {
+    const int left = name.mid(5).toInt();
+    location = left > 1 ? QStringLiteral("/hostile-logos/hops/%1").arg(left - 1) : prefix + QStringLiteral("plain.png");
+  } else if (const hostile_logos::Logo* logo = hostile_logos::find(name)) {
+    send(socket, 200, logo->contentType, logo->bytes);
+    return true;
+  } else {
+    return false;
+  }
+  socket->write("HTTP/1.1 302 Found\r\nLocation: " + location.toUtf8() +
+                "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  socket->disconnectFromHost();
+  return true;
 }

@@ -18,6 +18,7 @@
 //                #EXTVLCOPT lines for the user agent and referrer, and the address
 //   /logos/small.png  a 64x48 PNG; /logos/large.png a PNG of more than 256 KB;
 //   /logos/broken.png bytes that are no picture
+//   /hostile-logos/…  hostile logos (see the block at the end of this class)
 //   anything else     404
 // setFault() changes how the two directory paths (search and playlist) answer; the
 // other paths stay as they are.
@@ -86,6 +87,16 @@ class DirectoryServer : public QObject {
   QByteArray searchAnswer(const QString& query) const;
   QByteArray playlist() const;
   QByteArray faultyBody(bool radio) const;
+
+  // Hostile logos. /hostile-logos/<name>: a file from support/HostileLogos.h, with its
+  // own content type; /hostile-logos/redirect?to=<address>: 302 to the address;
+  // /hostile-logos/hops/<n>: n redirects on this server, then plain.png.
+ public:
+  QString hostileLogoUrl(const QString& name) const { return base() + QStringLiteral("/hostile-logos/") + name; }
+  QString redirectUrl(const QString& to) const;
+
+ private:
+  bool answerHostileLogo(QTcpSocket* socket, const QUrl& url);
 
   QTcpServer* server_;
   Fault fault_ = Fault::none;

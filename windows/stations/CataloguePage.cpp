@@ -17,11 +17,28 @@
 #include "stations/TvPlaylist.h"
 #include "windows/stations/StationListModel.h"
 
+namespace {
+
+// The directory servers the user configured (KVELORA_RADIO_BROWSER's bases, KVELORA_TV_PLAYLIST):
+// logos on their origins may be fetched even from a private address.
+QList<QUrl> configuredDirectoryOrigins() {
+  QList<QUrl> origins;
+  QStringList addresses = qEnvironmentVariable("KVELORA_RADIO_BROWSER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  addresses.append(qEnvironmentVariable("KVELORA_TV_PLAYLIST").trimmed());
+  for (const QString& address : std::as_const(addresses)) {
+    const QUrl url(address);
+    if (url.isValid() && !url.host().isEmpty()) origins.append(url);
+  }
+  return origins;
+}
+
+}  // namespace
+
 CataloguePage::CataloguePage(QWidget* parent)
     : QWidget(parent),
       radio_(new RadioBrowser(this)),
       tv_(new TvPlaylist(this)),
-      logos_(new LogoLoader(this)),
+      logos_(new LogoLoader(configuredDirectoryOrigins(), this)),
       model_(new StationListModel(logos_, this)) {
   searchBox = new QLineEdit(this);
   searchBox->setObjectName(QStringLiteral("searchBox"));

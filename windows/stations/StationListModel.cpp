@@ -17,6 +17,7 @@ StationListModel::StationListModel(LogoLoader* logos, QObject* parent)
 }
 
 void StationListModel::setStations(QList<Station> stations) {
+  logos_->clearQueue();  // the rows shown ask again for the logos they still need
   beginResetModel();
   stations_ = std::move(stations);
   endResetModel();
