@@ -183,5 +183,8 @@ void CataloguePage::playCurrent() {
 }
 
 void CataloguePage::favouriteCurrent() {
-  if (const Station* station = current()) Q_EMIT addFavourite({station->name, station->url, station->logo});
+  if (const Station* station = current())
+    Q_EMIT addFavourite({station->name, station->url, station->logo, station->id});
 }
+
+void CataloguePage::countPlay(const QString& stationId) { radio_->countClick(stationId); }
