@@ -41,16 +41,21 @@ std::optional<QList<Station>> parseRadioBrowserJson(const QByteArray& bytes, int
     if (check.isDouble() && check.toInt() == 0) continue;
     Station raw;
     raw.name = o.value(QStringLiteral("name")).toString();
-    raw.url = o.value(QStringLiteral("url_resolved")).toString();
-    if (raw.url.trimmed().isEmpty()) raw.url = o.value(QStringLiteral("url")).toString();
     raw.tags = o.value(QStringLiteral("tags")).toString();
     raw.codec = o.value(QStringLiteral("codec")).toString();
     raw.bitrate = o.value(QStringLiteral("bitrate")).toInt();
     raw.logo = o.value(QStringLiteral("favicon")).toString();
     raw.id = o.value(QStringLiteral("stationuuid")).toString();
-    if (const std::optional<Station> station = cleanStation(raw)) stations.append(*station);
+    // The resolved address when it is usable, else the one the station's owner gave.
+    raw.url = o.value(QStringLiteral("url_resolved")).toString();
+    std::optional<Station> station = cleanStation(raw);
+    if (!station) {
+      raw.url = o.value(QStringLiteral("url")).toString();
+      station = cleanStation(raw);
+    }
+    if (station) stations.append(*station);
   }
-  return stations;
+  return withoutDuplicates(stations);
 }
 
 }  // namespace stations

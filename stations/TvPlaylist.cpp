@@ -23,7 +23,7 @@ std::optional<QList<Station>> stationsFromM3u(const QByteArray& bytes, int maxSt
     raw.logo = entry.attributes.value(QStringLiteral("tvg-logo"));
     if (const std::optional<Station> station = cleanStation(raw)) stations.append(*station);
   }
-  return stations;
+  return withoutDuplicates(stations);
 }
 
 }  // namespace stations

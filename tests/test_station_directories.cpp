@@ -56,7 +56,12 @@ void verifyClean(const DirectoryResult& result) {
     QVERIFY(s.tags.size() <= stations::kMaxTagsChars);
     for (const QString& text : {s.name, s.tags}) {
       QVERIFY2(!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>')), qPrintable(text));
-      for (QChar c : text) QVERIFY2(c.category() != QChar::Other_Control && c.unicode() != 0x202E, qPrintable(text));
+      for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool direction =
+            u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        QVERIFY2(c.category() != QChar::Other_Control && !direction, qPrintable(text));
+      }
     }
     if (!s.logo.isEmpty()) QVERIFY(s.logo.startsWith(QLatin1String("http")));
   }
@@ -116,7 +121,9 @@ class StationDirectoriesTest : public QObject {
                                << 0;
       row("100,000 results") << live << Fault::manyResults << QString() << stations::kMaxStations;
       row("unsafe schemes") << live << Fault::unsafeSchemes << QString() << 3;
-      row("hostile text") << live << Fault::hostileText << QString() << 5;
+      row("hostile text") << live << Fault::hostileText << QString() << 7;
+      row("duplicates") << live << Fault::duplicates << QString() << 2;
+      if (radio) row("unusable url_resolved") << live << Fault::resolvedUnusable << QString() << 7;
     }
   }
   void faults() {
@@ -147,6 +154,16 @@ class StationDirectoriesTest : public QObject {
       QVERIFY(names.contains(QStringLiteral("evil.exe")));
       QVERIFY(names.contains(QStringLiteral("Bad\uFFFD\uFFFDUTF")));
       QVERIFY(names.contains(QString(stations::kMaxNameChars, QLatin1Char('x'))));
+      QVERIFY(names.contains(QStringLiteral("Nested tags")));
+      QVERIFY(names.contains(QStringLiteral("Marked")));
+    }
+    if (fault == Fault::duplicates)
+      QCOMPARE(namesOf(first), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    if (fault == Fault::resolvedUnusable) {
+      // Each station plays its url where url_resolved is unusable; one with neither is left out.
+      for (int i = 0; i < first.stations.size(); ++i)
+        QCOMPARE(first.stations.at(i).url, server_.base() + QStringLiteral("/stream/good%1.mp3").arg(i + 1));
+      QVERIFY(!namesOf(first).contains(QStringLiteral("Both unusable")));
     }
     if (error.isEmpty()) return;
 
