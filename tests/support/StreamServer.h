@@ -24,6 +24,8 @@
 //   /list.asx    ASX playlist pointing at /tone.mp3
 //   /list.m3u    M3U playlist pointing at /bars.asf
 //   /nested.m3u  M3U playlist pointing at /list.asx
+//   /local.m3u?file=PATH&good=1  M3U playlist naming the local file PATH (file:) and an
+//                smb: share, then, with good=1, /tone.mp3
 //   /play?id=N   a playlist generator: no playlist extension, answers an ASX pointing at
 //                /tone.mp3 with the content type video/x-ms-asf
 //   /self.asx    an ASX playlist whose only entry is itself
