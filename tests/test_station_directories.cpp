@@ -201,6 +201,52 @@ class StationDirectoriesTest : public QObject {
     if (fault != Fault::none) QCOMPARE(first.requests().size(), 1);
   }
 
+  // The SRV lookup's targets become https servers; without any usable one, the
+  // documented round-robin name stands in.
+  void serversFromTheSrvLookup_data() {
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QStringList>("servers");  // in any order
+    const QStringList fallback{QString::fromLatin1(stations::kRadioBrowserFallback)};
+    QTest::newRow("lookup failed or found none") << QStringList{} << fallback;
+    QTest::newRow("targets, absolute names, one twice")
+        << QStringList{QStringLiteral("de1.api.radio-browser.info."), QStringLiteral("nl1.api.radio-browser.info"),
+                       QStringLiteral("de1.api.radio-browser.info")}
+        << QStringList{QStringLiteral("https://de1.api.radio-browser.info"),
+                       QStringLiteral("https://nl1.api.radio-browser.info")};
+    QTest::newRow("only the root, or no host name")
+        << QStringList{QStringLiteral("."), QString(), QStringLiteral("a b"), QStringLiteral("evil.example/x?y"),
+                       QStringLiteral("user@evil.example")}
+        << fallback;
+  }
+  void serversFromTheSrvLookup() {
+    QFETCH(QStringList, targets);
+    QFETCH(QStringList, servers);
+    QStringList found = stations::radioBrowserServers(targets, QString::fromLatin1(stations::kRadioBrowserFallback));
+    found.sort();
+    servers.sort();
+    QCOMPARE(found, servers);
+  }
+
+  // When the SRV lookup fails, the search goes to the round-robin name.
+  void srvFailureFallsBackToTheRoundRobinName() {
+    RadioBrowser browser;
+    int lookups = 0;
+    browser.setServerLookup(
+        [&lookups](QObject*, std::function<void(const QStringList&)> done) {
+          ++lookups;
+          done({});
+        },
+        server_.base());
+    QSignalSpy finished(&browser, &RadioBrowser::finished);
+    browser.search(QStringLiteral("Roks"), false);
+    QVERIFY(finished.wait(kWaitMs));
+    const DirectoryResult result = finished.first().at(0).value<DirectoryResult>();
+    QCOMPARE(result.error, QString());
+    QCOMPARE(namesOf(result), QStringList{QStringLiteral("Radio Roks")});
+    QCOMPARE(lookups, 1);
+    QCOMPARE(server_.requests().size(), 1);
+  }
+
   // Ukraine only or everywhere; stations the directory marks broken never show.
   void searchesUkraineOrAllCountries_data() {
     QTest::addColumn<bool>("allCountries");
