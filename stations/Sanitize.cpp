@@ -97,8 +97,11 @@ QString stripTags(const QString& text) {
     if (open < 0) break;
     qsizetype end = tagEnd(all, open);
     if (end < 0) {
-      out += all.mid(i, open + 1 - i);
-      i = open + 1;
+      // No '<' of this run opens a tag either: all of them lead to the same character.
+      qsizetype run = open;
+      while (run < all.size() && (all[run] == u'<' || all[run] == u'/' || all[run].isSpace())) ++run;
+      out += all.mid(i, run - i);
+      i = run;
       continue;
     }
     out += all.mid(i, open - i);

@@ -49,6 +49,14 @@ class StationTextTest : public QObject {
     QCOMPARE(stations::cleanText(raw, maxChars), clean);
   }
 
+  // A name made of what could open a tag takes one pass, not one per '<' (which for
+  // these would run far past the test's time limit).
+  void hostileNamesTakeOnePass() {
+    QCOMPARE(stations::cleanText(QString(2000000, u'<') + QStringLiteral("3"), 5), QStringLiteral("<<<<<"));
+    QCOMPARE(stations::cleanText(QStringLiteral("<a>").repeated(100000) + QStringLiteral("x"), 5), QStringLiteral("x"));
+    QCOMPARE(stations::cleanText(QStringLiteral("A") + QStringLiteral("<b ").repeated(100000), 5), QStringLiteral("A"));
+  }
+
   void playableSchemes_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("playable");
