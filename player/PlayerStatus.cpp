@@ -19,6 +19,8 @@ QString failureText(FailureCause cause) {
     case FailureCause::RedirectLoop: return QStringLiteral("Помилка: сервер переадресовує по колу");
     case FailureCause::Unavailable:
       return QStringLiteral("Відтворювач не запустився: бібліотеку libVLC або її модулі не знайдено");
+    case FailureCause::LocalEntries:
+      return QStringLiteral("Помилка: список відтворення з мережі посилається лише на локальні файли");
     case FailureCause::Other: break;
   }
   return QStringLiteral("Помилка: потік не вдалося відтворити");

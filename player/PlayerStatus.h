@@ -28,6 +28,7 @@ enum class FailureCause {
   ServerError,      // the server answered with an error of its own (HTTP 5xx)
   RedirectLoop,     // the server's redirections lead round in a circle, or on and on
   Unavailable,      // libVLC itself could not start
+  LocalEntries,     // a playlist from the network names only local files or shares
 };
 
 struct PlayerStatus {

@@ -277,24 +277,48 @@ void VlcEngine::handle(const Event& event) {
   }
 }
 
+namespace {
+
+QString mrlOf(libvlc_media_t* media) {
+  char* mrl = libvlc_media_get_mrl(media);
+  const QString text = QString::fromUtf8(mrl);
+  libvlc_free(mrl);
+  return text;
+}
+
+}  // namespace
+
 // A playlist ends as soon as it is read, leaving its entries as sub-items: play the
-// first of them. A stream that played and ends without any has been cut off by its
-// server; one that never played was not media at all.
+// first of them the playlist may name (a playlist from the network names network
+// streams only; the others are skipped unopened). A stream that played and ends
+// without any has been cut off by its server; one that never played was not media.
 void VlcEngine::followPlaylistOrEnd() {
   libvlc_media_t* next = nullptr;
+  QString nextMrl;
+  bool skipped = false;
   if (libvlc_media_list_t* items = libvlc_media_subitems(media_)) {
+    const QString playlist = mrlOf(media_);
     libvlc_media_list_lock(items);
-    if (libvlc_media_list_count(items) > 0) next = libvlc_media_list_item_at_index(items, 0);  // retained
+    const int count = libvlc_media_list_count(items);
+    for (int i = 0; i < count && !next; ++i) {
+      libvlc_media_t* item = libvlc_media_list_item_at_index(items, i);  // retained
+      const QString mrl = mrlOf(item);
+      if (PlaylistChain::mayName(playlist, mrl)) {
+        next = item;
+        nextMrl = mrl;
+      } else {
+        skipped = true;
+        libvlc_media_release(item);
+      }
+    }
     libvlc_media_list_unlock(items);
     libvlc_media_list_release(items);
   }
   if (!next) {
-    fail(sounded_ ? FailureCause::Ended : FailureCause::NotMedia);
+    fail(skipped ? FailureCause::LocalEntries : sounded_ ? FailureCause::Ended : FailureCause::NotMedia);
     return;
   }
-  char* mrl = libvlc_media_get_mrl(next);
-  const PlaylistChain::Step step = chain_.follow(QString::fromUtf8(mrl));
-  libvlc_free(mrl);
+  const PlaylistChain::Step step = chain_.follow(nextMrl);
   if (step != PlaylistChain::Step::Follow) {
     libvlc_media_release(next);
     fail(step == PlaylistChain::Step::Loop ? FailureCause::PlaylistLoop : FailureCause::PlaylistTooDeep);

@@ -14,7 +14,7 @@ namespace {
 const QStringList kNetworkSchemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mms"),
                                      QStringLiteral("mmsh"), QStringLiteral("rtsp")};
 
-CheckedAddress refuse(const QString& problem) { return {QString(), problem}; }
+CheckedAddress refuse(AddressFault fault, const QString& problem) { return {QString(), problem, fault}; }
 
 bool hasControlCharacter(const QString& text) {
   for (const QChar c : text) {
@@ -25,6 +25,12 @@ bool hasControlCharacter(const QString& text) {
   return false;
 }
 
+CheckedAddress tooLong(qsizetype bytes) {
+  return refuse(AddressFault::tooLong, QStringLiteral("Адреса задовга: ") + QString::number(bytes) +
+                                           QStringLiteral(" байтів, а можна ") + QString::number(kMaxAddressBytes) +
+                                           QStringLiteral("."));
+}
+
 // "name:" at the start, where what follows is not a port number: the text names a scheme.
 QString schemeOf(const QString& text) {
   static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d+(/|$))"));
@@ -32,56 +38,77 @@ QString schemeOf(const QString& text) {
   return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
-CheckedAddress checkLocalFile(const QString& path, const QString& shown) {
+// One stat (QFileInfo caches it) and one access check; the file is never opened, so a
+// FIFO or a device named here cannot block the caller.
+CheckedAddress checkLocalFile(const QString& path, const QString& shown, bool onDisk) {
   const QFileInfo file(path);
-  if (!file.exists()) return refuse(QStringLiteral("Файл не знайдено: ") + shown);
-  if (!file.isFile()) return refuse(QStringLiteral("Це не файл: ") + shown);
-  if (!file.isReadable()) return refuse(QStringLiteral("Файл неможливо прочитати: ") + shown);
-  return {QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded), QString()};
+  if (!file.isAbsolute()) return refuse(AddressFault::invalid, QStringLiteral("Неправильний шлях до файлу: ") + shown);
+  if (onDisk) {
+    if (!file.exists()) return refuse(AddressFault::fileMissing, QStringLiteral("Файл не знайдено: ") + shown);
+    if (!file.isFile()) return refuse(AddressFault::notAFile, QStringLiteral("Це не файл: ") + shown);
+    if (!file.isReadable())
+      return refuse(AddressFault::unreadable, QStringLiteral("Файл неможливо прочитати: ") + shown);
+  }
+  return {QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded), QString(), AddressFault::none};
 }
 
 CheckedAddress checkNetwork(const QString& text) {
   const QUrl url(text, QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty()) return refuse(QStringLiteral("Неправильна адреса: ") + text);
-  return {url.toString(QUrl::FullyEncoded), QString()};
+  if (!url.isValid() || url.host().isEmpty())
+    return refuse(AddressFault::invalid, QStringLiteral("Неправильна адреса: ") + text);
+  return {url.toString(QUrl::FullyEncoded), QString(), AddressFault::none};
 }
 
-}  // namespace
-
-bool looksLikeLocalPath(const QString& text) { return text.startsWith(u'/') || text.startsWith(QStringLiteral("~/")); }
-
-CheckedAddress checkAddress(const QString& typed) {
+CheckedAddress check(const QString& typed, bool onDisk) {
   const QString text = typed.trimmed();
-  if (text.isEmpty()) return refuse(QStringLiteral("Введіть адресу потоку або шлях до файлу."));
-  if (hasControlCharacter(text)) return refuse(QStringLiteral("Адреса містить недопустимі керівні символи."));
+  if (text.isEmpty()) return refuse(AddressFault::empty, QStringLiteral("Введіть адресу потоку або шлях до файлу."));
+  if (hasControlCharacter(text))
+    return refuse(AddressFault::controlCharacters, QStringLiteral("Адреса містить недопустимі керівні символи."));
+  // A megabyte of text is refused before anything parses it; the bound is checked
+  // again on the address as it is kept, since encoding can lengthen it.
+  if (text.size() > kMaxAddressBytes) return tooLong(text.size());
 
   CheckedAddress checked;
   if (looksLikeLocalPath(text)) {
     const QString path = text.startsWith(u'~') ? QDir::homePath() + text.mid(1) : text;
-    checked = checkLocalFile(path, text);
+    checked = checkLocalFile(path, text, onDisk);
   } else {
     const QString scheme = schemeOf(text);
     if (scheme == QLatin1String("file")) {
       const QUrl url(text, QUrl::StrictMode);
-      if (!url.isValid() || !url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost")))
-        return refuse(QStringLiteral("Неправильна адреса файлу: ") + text);
-      checked = checkLocalFile(url.toLocalFile(), text);
+      if (!url.isValid() || !url.isLocalFile())
+        return refuse(AddressFault::invalid, QStringLiteral("Неправильна адреса файлу: ") + text);
+      if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+        return refuse(AddressFault::remoteFile,
+                      QStringLiteral("Неправильна адреса файлу (він на іншому комп'ютері): ") + text);
+      // "file://localhost/a" is the file /a; Qt would read its host as a share's.
+      QUrl local = url;
+      local.setHost(QString());
+      checked = checkLocalFile(local.toLocalFile(), text, onDisk);
     } else if (scheme.isEmpty()) {
       // "radio.example.com:8000/live": a web address typed without its scheme.
       checked = checkNetwork(QStringLiteral("http://") + text);
     } else if (kNetworkSchemes.contains(scheme)) {
       checked = checkNetwork(text);
     } else {
-      return refuse(QStringLiteral("Адреси «") + scheme +
-                    QStringLiteral(":» не підтримуються. Підходять http, https, mms, mmsh, rtsp або файл на диску."));
+      return refuse(
+          AddressFault::unsupportedScheme,
+          QStringLiteral("Адреси «") + scheme +
+              QStringLiteral(":» не підтримуються. Підходять http, https, mms, mmsh, rtsp або файл на диску."));
     }
   }
   if (!checked.ok()) return checked;
   const qsizetype bytes = cp1251::encode(checked.address).size();
-  if (bytes > kMaxAddressBytes)
-    return refuse(QStringLiteral("Адреса задовга: ") + QString::number(bytes) + QStringLiteral(" байтів, а можна ") +
-                  QString::number(kMaxAddressBytes) + QStringLiteral("."));
+  if (bytes > kMaxAddressBytes) return tooLong(bytes);
   return checked;
 }
+
+}  // namespace
+
+bool looksLikeLocalPath(const QString& text) { return text.startsWith(u'/') || text.startsWith(QStringLiteral("~/")); }
+
+CheckedAddress checkAddress(const QString& typed) { return check(typed, true); }
+
+CheckedAddress checkAddressForm(const QString& typed) { return check(typed, false); }
 
 }  // namespace stations

@@ -1,5 +1,9 @@
 #include "stations/Favourites.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <utility>
@@ -14,30 +18,84 @@ namespace stations {
 namespace {
 
 const QString kLogoAttribute = QStringLiteral("tvg-logo");
+const QString kStationIdAttribute = QStringLiteral("radio-browser-uuid");
 
-QList<Favourite> playableEntries(const QByteArray& m3u) {
-  QList<Favourite> found;
-  for (const M3uEntry& entry : parseM3u(m3u, Favourites::kMaxCount).value_or(QList<M3uEntry>())) {
-    const QUrl url(entry.url, QUrl::StrictMode);
-    if (!url.isValid() || !(isPlayableScheme(url) || url.isLocalFile())) continue;
-    const QString address = url.toString(QUrl::FullyEncoded);
-    QString name = cleanText(entry.name, kMaxNameChars);
-    if (name.isEmpty()) name = address.left(kMaxNameChars);
-    QString logo = entry.attributes.value(kLogoAttribute);
-    if (!QUrl(logo).scheme().startsWith(QLatin1String("http"))) logo.clear();
-    const EntryHeaders headers = headersOf(entry);
-    found.append({name, address, logo, headers.userAgent, headers.referrer});
+QString logoOrNothing(const QString& logo) {
+  const QUrl url(logo, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  return web && url.isValid() && !url.host().isEmpty() && logo.size() <= kMaxUrlChars ? logo : QString();
+}
+
+QString stationIdOrNothing(const QString& id) {
+  static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f-]{1,64}$"));
+  return uuid.match(id).hasMatch() ? id : QString();
+}
+
+// An entry that has no scheme and is no absolute path names a file beside the
+// playlist, as M3U has it; with no folder to look in it names nothing.
+QString entryAddress(const QString& entry, const QString& folder) {
+  const QString text = entry.trimmed();
+  if (text.isEmpty() || looksLikeLocalPath(text) || QUrl(text).scheme().size() > 1) return text;
+  if (folder.isEmpty()) return QString();
+  return QDir(folder).absoluteFilePath(text);
+}
+
+// The favourite an entry makes once its address passed the rules.
+Favourite favouriteOf(const M3uEntry& entry, const QString& address) {
+  QString name = cleanText(entry.name, kMaxNameChars);
+  if (name.isEmpty()) name = address.left(kMaxNameChars);
+  const EntryHeaders headers = headersOf(entry);
+  return {.name = name,
+          .url = address,
+          .logo = logoOrNothing(entry.attributes.value(kLogoAttribute)),
+          .userAgent = headers.userAgent,
+          .referrer = headers.referrer,
+          .stationId = stationIdOrNothing(entry.attributes.value(kStationIdAttribute))};
+}
+
+ImportBatch checkEntries(const QByteArray& m3u, const QString& folder, bool onDisk) {
+  ImportBatch batch;
+  const std::optional<QList<M3uEntry>> entries = parseM3u(m3u, Favourites::kMaxCount);
+  if (!entries) {
+    batch.source = ImportBatch::Source::notPlaylist;
+    return batch;
   }
-  return found;
+  for (const M3uEntry& entry : *entries) {
+    const QString address = entryAddress(entry.url, folder);
+    const CheckedAddress checked = address.isEmpty() ? CheckedAddress{{}, {}, AddressFault::invalid}
+                                   : onDisk          ? checkAddress(address)
+                                                     : checkAddressForm(address);
+    if (checked.ok())
+      batch.accepted.append(favouriteOf(entry, checked.address));
+    else
+      batch.refused.append(checked.fault);
+  }
+  return batch;
 }
 
 }  // namespace
 
+ImportBatch checkImport(const QByteArray& m3u, const QString& folder) { return checkEntries(m3u, folder, true); }
+
+ImportBatch readImport(const QString& path) {
+  const safefile::Contents contents = safefile::read(path);
+  if (contents.state != safefile::Contents::State::read) {
+    ImportBatch batch;
+    batch.source = ImportBatch::Source::unreadable;
+    return batch;
+  }
+  return checkImport(contents.bytes, QFileInfo(path).absolutePath());
+}
+
+// The file was written by this program, or edited by hand: its entries pass the same
+// rules, except that a local file need not be there now (a disk not mounted, say).
 Favourites::Favourites(QString fileName) : fileName_(std::move(fileName)) {
   const safefile::Contents contents = safefile::read(fileName_);
   readable_ = contents.state != safefile::Contents::State::unusable;
   if (contents.state != safefile::Contents::State::read) return;
-  for (const Favourite& entry : playableEntries(contents.bytes)) {
+  const ImportBatch batch = checkEntries(contents.bytes, QFileInfo(fileName_).absolutePath(), false);
+  for (const Favourite& entry : batch.accepted) {
     if (!contains(entry.url)) entries_.append(entry);
   }
 }
@@ -49,15 +107,21 @@ bool Favourites::contains(const QString& url) const {
   return false;
 }
 
-void Favourites::add(const Favourite& favourite) {
-  if (contains(favourite.url) || entries_.size() >= kMaxCount) return;
+AddressFault Favourites::add(const Favourite& favourite) {
+  const CheckedAddress checked = checkAddressForm(favourite.url);
+  if (!checked.ok()) return checked.fault;
+  if (contains(checked.address) || entries_.size() >= kMaxCount) return AddressFault::none;
   Favourite entry = favourite;
+  entry.url = checked.address;
   entry.name = cleanText(entry.name, kMaxNameChars);
   if (entry.name.isEmpty()) entry.name = entry.url.left(kMaxNameChars);
   entry.userAgent = cleanUserAgent(entry.userAgent);
   entry.referrer = cleanReferrer(entry.referrer);
+  entry.logo = logoOrNothing(entry.logo);
+  entry.stationId = stationIdOrNothing(entry.stationId);
   entries_.append(entry);
   save();
+  return AddressFault::none;
 }
 
 void Favourites::rename(int row, const QString& name) {
@@ -79,16 +143,24 @@ void Favourites::move(int from, int to) {
   save();
 }
 
-int Favourites::importPlaylist(const QByteArray& m3u) {
-  int added = 0;
-  for (const Favourite& entry : playableEntries(m3u)) {
-    if (contains(entry.url) || entries_.size() >= kMaxCount) continue;
-    entries_.append(entry);
-    ++added;
+ImportOutcome Favourites::import(const ImportBatch& batch) {
+  ImportOutcome outcome;
+  outcome.refused = batch.refused;
+  for (const Favourite& entry : batch.accepted) {
+    if (contains(entry.url)) {
+      ++outcome.duplicates;
+    } else if (entries_.size() >= kMaxCount) {
+      ++outcome.overLimit;
+    } else {
+      entries_.append(entry);
+      ++outcome.added;
+    }
   }
-  if (added > 0) save();
-  return added;
+  if (outcome.added > 0) save();
+  return outcome;
 }
+
+int Favourites::importPlaylist(const QByteArray& m3u) { return import(checkImport(m3u, QString())).added; }
 
 QByteArray Favourites::playlist() const {
   QList<M3uEntry> entries;
@@ -96,6 +168,7 @@ QByteArray Favourites::playlist() const {
     M3uEntry entry{favourite.name, favourite.url, {}, {}};
     if (!favourite.logo.isEmpty()) entry.attributes.insert(kLogoAttribute, favourite.logo);
     setHeaders(entry, favourite.userAgent, favourite.referrer);
+    if (!favourite.stationId.isEmpty()) entry.attributes.insert(kStationIdAttribute, favourite.stationId);
     entries.append(entry);
   }
   return writeM3u(entries);

@@ -3,22 +3,52 @@
 // extended M3U file beside the settings files and saved after every change through
 // the crash-safe file layer. A file that is there but cannot be used (not a regular
 // file, too large, unreadable) reads as no favourites and is never written over, so
-// what it holds is not lost. GUI thread; the file is at most a megabyte.
+// what it holds is not lost. Every way in (add, import, the file itself) passes the
+// address rules of AddressCheck.h. A Favourites object lives on the GUI thread (its
+// file is at most a megabyte); readImport() runs on a worker thread.
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include "stations/AddressCheck.h"
+
 namespace stations {
 
 struct Favourite {
-  QString name;
-  QString url;
-  QString logo;  // may be empty
+  QString name{};
+  QString url{};
+  QString logo{};  // may be empty
   // The HTTP user agent and referrer the stream needs, kept as #EXTVLCOPT lines; may be empty.
   QString userAgent{};
   QString referrer{};
+  QString stationId{};  // Radio Browser's station UUID, empty for others; kept as radio-browser-uuid
   bool operator==(const Favourite&) const = default;
 };
+
+// The entries of a playlist to import, checked against every address rule, the disk
+// included: a local file must be there and be a readable regular file.
+struct ImportBatch {
+  enum class Source { playlist, unreadable, notPlaylist };
+  Source source = Source::playlist;  // unreadable: no such file, not a regular file, over a megabyte
+  QList<Favourite> accepted;         // in the playlist's order
+  QList<AddressFault> refused;       // one for each entry refused, why
+};
+
+// What an import did.
+struct ImportOutcome {
+  int added = 0;
+  int duplicates = 0;           // already among the favourites, or twice in the playlist
+  int overLimit = 0;            // past Favourites::kMaxCount
+  QList<AddressFault> refused;  // refused by the address rules
+  int skipped() const { return duplicates + overLimit + int(refused.size()); }
+};
+
+// Checks the entries of an M3U playlist; a relative entry names a file in `folder`
+// (the playlist's own), and is refused when there is none. Stats each local file.
+ImportBatch checkImport(const QByteArray& m3u, const QString& folder);
+// Reads a playlist file (through the crash-safe file layer, so a FIFO or device is
+// never opened to wait) and checks it. For a worker thread.
+ImportBatch readImport(const QString& path);
 
 class Favourites {
  public:
@@ -32,11 +62,15 @@ class Favourites {
 
   // Each change is saved at once. Saving can fail (the file became unusable, the
   // disk is full): the change stays in memory for this run, and saved() is false.
-  void add(const Favourite& favourite);  // an address already there is not added again
+  // An address the rules refuse (AddressCheck.h, without looking at the disk) is
+  // not added, and the fault is returned; nor is one already there.
+  AddressFault add(const Favourite& favourite);
   void rename(int row, const QString& name);
   void remove(int row);
   void move(int from, int to);
-  // Adds the playable entries of an M3U playlist not yet among the favourites; how many.
+  // Adds the entries of a checked playlist not yet among the favourites.
+  ImportOutcome import(const ImportBatch& batch);
+  // checkImport() and import() at once, on the calling thread; how many were added.
   int importPlaylist(const QByteArray& m3u);
   QByteArray playlist() const;
 

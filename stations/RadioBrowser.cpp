@@ -41,23 +41,68 @@ std::optional<QList<Station>> parseRadioBrowserJson(const QByteArray& bytes, int
     if (check.isDouble() && check.toInt() == 0) continue;
     Station raw;
     raw.name = o.value(QStringLiteral("name")).toString();
-    raw.url = o.value(QStringLiteral("url_resolved")).toString();
-    if (raw.url.trimmed().isEmpty()) raw.url = o.value(QStringLiteral("url")).toString();
     raw.tags = o.value(QStringLiteral("tags")).toString();
     raw.codec = o.value(QStringLiteral("codec")).toString();
     raw.bitrate = o.value(QStringLiteral("bitrate")).toInt();
     raw.logo = o.value(QStringLiteral("favicon")).toString();
     raw.id = o.value(QStringLiteral("stationuuid")).toString();
-    if (const std::optional<Station> station = cleanStation(raw)) stations.append(*station);
+    // The resolved address when it is usable, else the one the station's owner gave.
+    raw.url = o.value(QStringLiteral("url_resolved")).toString();
+    std::optional<Station> station = cleanStation(raw);
+    if (!station) {
+      raw.url = o.value(QStringLiteral("url")).toString();
+      station = cleanStation(raw);
+    }
+    if (station) stations.append(*station);
   }
-  return stations;
+  return withoutDuplicates(stations);
+}
+
+QStringList radioBrowserServers(const QStringList& srvTargets, const QString& fallback) {
+  QStringList servers;
+  for (QString target : srvTargets) {
+    while (target.endsWith(QLatin1Char('.'))) target.chop(1);
+    if (target.isEmpty() || target.size() > 253) continue;
+    const QUrl url(QStringLiteral("https://") + target, QUrl::StrictMode);
+    if (!url.isValid() || url.host() != target.toLower() || !url.path().isEmpty()) continue;
+    if (!servers.contains(url.toString())) servers.append(url.toString());
+  }
+  // Radio Browser asks clients to spread their load: the servers in random order.
+  std::shuffle(servers.begin(), servers.end(), *QRandomGenerator::global());
+  if (servers.isEmpty()) servers.append(fallback);
+  return servers;
 }
 
 }  // namespace stations
 
 using namespace stations;
 
+namespace {
+
+// The DNS SRV lookup of Radio Browser's servers; the lookup goes with the context.
+void lookUpSrv(QObject* context, std::function<void(const QStringList&)> done) {
+  auto* lookup = new QDnsLookup(QDnsLookup::SRV, QStringLiteral("_api._tcp.radio-browser.info"), context);
+  QObject::connect(lookup, &QDnsLookup::finished, context, [lookup, done = std::move(done)] {
+    QStringList targets;
+    if (lookup->error() == QDnsLookup::NoError) {
+      for (const QDnsServiceRecord& record : lookup->serviceRecords()) targets.append(record.target());
+    } else {
+      qCDebug(stationsLog) << "no Radio Browser servers by SRV:" << lookup->errorString();
+    }
+    lookup->deleteLater();
+    done(targets);
+  });
+  lookup->lookup();
+}
+
+}  // namespace
+
 RadioBrowser::RadioBrowser(QObject* parent) : QObject(parent) {}
+
+void RadioBrowser::setServerLookup(ServerLookup lookup, const QString& fallback) {
+  lookup_ = std::move(lookup);
+  fallback_ = fallback;
+}
 
 RadioBrowser::~RadioBrowser() { delete fetch_; }
 
@@ -105,25 +150,14 @@ void RadioBrowser::findServers() {
     serversFound();
     return;
   }
-  if (lookup_) return;  // already asked; its answer serves the search under way
-  lookup_ = new QDnsLookup(QDnsLookup::SRV, QStringLiteral("_api._tcp.radio-browser.info"), this);
-  connect(lookup_, &QDnsLookup::finished, this, [this] {
-    if (lookup_->error() == QDnsLookup::NoError) {
-      for (const QDnsServiceRecord& record : lookup_->serviceRecords()) {
-        QString target = record.target();
-        while (target.endsWith(QLatin1Char('.'))) target.chop(1);
-        if (!target.isEmpty()) servers_.append(QStringLiteral("https://") + target);
-      }
-      // Radio Browser asks clients to spread their load: the servers in random order.
-      std::shuffle(servers_.begin(), servers_.end(), *QRandomGenerator::global());
-    } else {
-      qCDebug(stationsLog) << "no Radio Browser servers:" << lookup_->errorString();
-    }
-    lookup_->deleteLater();
-    lookup_ = nullptr;
+  if (lookingUp_) return;  // already asked; its answer serves the search under way
+  lookingUp_ = true;
+  const ServerLookup lookup = lookup_ ? lookup_ : lookUpSrv;
+  lookup(this, [this](const QStringList& targets) {
+    lookingUp_ = false;
+    servers_ = radioBrowserServers(targets, fallback_);
     serversFound();
   });
-  lookup_->lookup();
 }
 
 void RadioBrowser::serversFound() {

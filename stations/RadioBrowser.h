@@ -1,8 +1,9 @@
 #pragma once
 // Radio stations from the Radio Browser directory. A GUI-thread object that never
-// blocks it: the servers are found by a DNS SRV lookup of _api._tcp.radio-browser.info
-// (or taken from KVELORA_RADIO_BROWSER, base addresses separated by spaces), tried in
-// turn until one answers, and the answer is parsed and cached on worker threads.
+// blocks it: the servers are found by a DNS SRV lookup of _api._tcp.radio-browser.info,
+// or, when that fails or finds none, through the round-robin name
+// all.api.radio-browser.info (or taken from KVELORA_RADIO_BROWSER, base addresses
+// separated by spaces), tried in turn until one answers, and the answer is parsed and cached on worker threads.
 // Nothing touches the network until search() or countClick() is called.
 //
 //   RadioBrowser browser;
@@ -13,19 +14,28 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "stations/DirectoryNetwork.h"
 #include "stations/Station.h"
 
-class QDnsLookup;
 class QNetworkAccessManager;
 
 namespace stations {
 // The stations of a /json/stations/search answer, cleaned, broken ones (lastcheckok 0)
-// and unplayable addresses left out, at most maxStations. Nothing when the bytes are
+// and unplayable addresses left out, each stream once, at most maxStations. A station
+// whose url_resolved is unusable (empty, unplayable, too long) plays its url. Nothing when the bytes are
 // not a JSON array. Runs on any thread.
 std::optional<QList<Station>> parseRadioBrowserJson(const QByteArray& bytes, int maxStations);
+
+// The round-robin name Radio Browser documents for clients whose SRV lookup fails.
+inline constexpr char kRadioBrowserFallback[] = "https://all.api.radio-browser.info";
+
+// The servers' base addresses from the targets of the SRV lookup ("de1.api.radio-browser.info."),
+// over https, in random order to spread the load; `fallback` alone when no target is a
+// host name.
+QStringList radioBrowserServers(const QStringList& srvTargets, const QString& fallback);
 }  // namespace stations
 
 class RadioBrowser : public QObject {
@@ -40,6 +50,12 @@ class RadioBrowser : public QObject {
   // Tells the directory a station was played; fire and forget. Ignored for an id
   // that is not a station UUID.
   void countClick(const QString& stationId);
+
+  // How the servers are looked up: `lookup` answers `done` with the SRV targets, none
+  // when it failed, and `fallback` is the base address used then. By default the DNS
+  // and kRadioBrowserFallback; tests answer for the DNS and name a local server.
+  using ServerLookup = std::function<void(QObject* context, std::function<void(const QStringList&)> done)>;
+  void setServerLookup(ServerLookup lookup, const QString& fallback);
 
   // The longest wait for a server's next bytes (10 s unless set; tests shorten it).
   void setTimeout(int ms) { timeoutMs_ = ms; }
@@ -65,7 +81,9 @@ class RadioBrowser : public QObject {
   QNetworkAccessManager* network();
 
   QNetworkAccessManager* network_ = nullptr;
-  QDnsLookup* lookup_ = nullptr;
+  ServerLookup lookup_;
+  QString fallback_ = QString::fromLatin1(stations::kRadioBrowserFallback);
+  bool lookingUp_ = false;
   QStringList servers_;  // base addresses without a trailing slash
   bool serversKnown_ = false;
   bool waitingForServers_ = false;  // a search waits for the lookup

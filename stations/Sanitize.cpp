@@ -1,7 +1,10 @@
 #include "stations/Sanitize.h"
 
+#include "stations/AddressCheck.h"
+
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "stations/EntryHeaders.h"
 
@@ -52,19 +55,83 @@ QString decodeEntities(const QString& text) {
   return out;
 }
 
+// Where a tag that opens at `at` ('<') ends: one past its closing '>', counting any
+// '<' inside it as a tag of its own to be closed too, and skipping quoted attribute
+// values. -1 when the text is no tag: '<' not followed (past blanks, '/' and further
+// '<') by a letter, '!' or '?', as in "<3".
+qsizetype tagEnd(QStringView text, qsizetype at) {
+  qsizetype i = at;
+  while (i < text.size() && (text[i] == u'<' || text[i] == u'/' || text[i].isSpace())) ++i;
+  if (i >= text.size() || !(text[i].isLetter() || text[i] == u'!' || text[i] == u'?')) return -1;
+  int depth = 0;
+  QChar quote;
+  for (i = at; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (c == u'<') {
+      ++depth;
+    } else if (c == u'>') {
+      if (--depth == 0) return i + 1;
+    } else if ((c == u'"' || c == u'\'') && i > at && text[i - 1] == u'=') {
+      quote = c;
+    }
+  }
+  return text.size();  // never closed: the rest is the tag's
+}
+
+// Tags go in one left-to-right pass, each with whatever it nests ("<<b>b>" leaves
+// nothing), and a script or style element with its content; each becomes one space.
 QString stripTags(const QString& text) {
   if (!text.contains(QLatin1Char('<'))) return text;
-  thread_local const QRegularExpression scripts(
-      QStringLiteral("<\\s*(script|style)\\b.*?<\\s*/\\s*\\1\\s*>"),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  thread_local const QRegularExpression tag(QStringLiteral("<\\s*/?\\s*[A-Za-z!?][^<>]*>"));
-  QString out = text;
-  out.replace(scripts, QStringLiteral(" "));
-  out.replace(tag, QStringLiteral(" "));
+  thread_local const QRegularExpression rawElement(QStringLiteral("^<[\\s<]*(script|style)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+  thread_local const QRegularExpression closingRaw(QStringLiteral("<\\s*/\\s*(script|style)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+  const QStringView all(text);
+  QString out;
+  out.reserve(text.size());
+  qsizetype i = 0;
+  while (i < all.size()) {
+    const qsizetype open = all.indexOf(u'<', i);
+    if (open < 0) break;
+    qsizetype end = tagEnd(all, open);
+    if (end < 0) {
+      // No '<' of this run opens a tag either: all of them lead to the same character.
+      qsizetype run = open;
+      while (run < all.size() && (all[run] == u'<' || all[run] == u'/' || all[run].isSpace())) ++run;
+      out += all.mid(i, run - i);
+      i = run;
+      continue;
+    }
+    out += all.mid(i, open - i);
+    out += QLatin1Char(' ');
+    const QRegularExpressionMatch raw = rawElement.match(all.mid(open, end - open));
+    if (raw.hasMatch()) {
+      // Its content is not text: up to and with its closing tag, or to the end.
+      qsizetype close = -1;
+      for (auto it = closingRaw.globalMatch(all.mid(end)); close < 0 && it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1).compare(raw.captured(1), Qt::CaseInsensitive) == 0) close = end + match.capturedStart();
+      }
+      end = close < 0 ? -1 : tagEnd(all, close);
+      if (end < 0) end = all.size();
+    }
+    i = end;
+  }
+  out += all.mid(i);
   return out;
 }
 
-// Controls become spaces (so "a\nb" stays two words); direction overrides, byte order
+// The marks, embeddings, overrides and isolates that change the direction text is
+// shown in: a name could show itself as something else.
+bool isBidiControl(char16_t u) {
+  return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// Controls become spaces (so "a\nb" stays two words); direction controls, byte order
 // marks, non-characters and lone surrogates go.
 QString dropControls(const QString& text) {
   QString out;
@@ -82,8 +149,7 @@ QString dropControls(const QString& text) {
       out += QLatin1Char(' ');
       continue;
     }
-    if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF || u == 0xFFFE || u == 0xFFFF)
-      continue;
+    if (isBidiControl(u) || u == 0xFEFF || u == 0xFFFE || u == 0xFFFF) continue;
     out += c;
   }
   return out;
@@ -119,14 +185,29 @@ bool matches(const Station& station, const QString& searchText) {
   return true;
 }
 
+QList<Station> withoutDuplicates(const QList<Station>& stations) {
+  QList<Station> distinct;
+  QSet<QString> seen;
+  for (const Station& station : stations) {
+    if (!seen.contains(station.url)) {
+      seen.insert(station.url);
+      distinct.append(station);
+    }
+  }
+  return distinct;
+}
+
 std::optional<Station> cleanStation(const Station& raw) {
   const QString address = raw.url.trimmed();
   if (address.isEmpty() || address.size() > kMaxUrlChars) return std::nullopt;
   const QUrl url(address);
   if (!isPlayableScheme(url)) return std::nullopt;
+  // The same rules as an address the user types: a station from a directory may
+  // become the start-up channel and a favourite.
+  const CheckedAddress checked = checkAddressForm(url.toString(QUrl::FullyEncoded));
+  if (!checked.ok()) return std::nullopt;
   Station station;
-  station.url = url.toString(QUrl::FullyEncoded);
-  if (station.url.size() > kMaxUrlChars) return std::nullopt;
+  station.url = checked.address;
   station.name = cleanText(raw.name, kMaxNameChars);
   if (station.name.isEmpty()) station.name = cleanText(station.url, kMaxNameChars);
   station.tags = cleanText(raw.tags, kMaxTagsChars);

@@ -27,7 +27,7 @@ std::optional<QList<Station>> stationsFromM3u(const QByteArray& bytes, int maxSt
     raw.referrer = headers.referrer;
     if (const std::optional<Station> station = cleanStation(raw)) stations.append(*station);
   }
-  return stations;
+  return withoutDuplicates(stations);
 }
 
 }  // namespace stations

@@ -16,6 +16,7 @@ class OpenAddressTest : public QObject {
     QVERIFY(dir_.isValid());
     putFile(dir_.filePath(QStringLiteral("song.mp3")), "ID3");
     putFile(dir_.filePath(QStringLiteral("список.m3u")), "#EXTM3U\n");
+    QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
   }
 
   void accepted_data() {
@@ -49,6 +50,9 @@ class OpenAddressTest : public QObject {
         << QUrl::fromLocalFile(folder + QStringLiteral("/список.m3u")).toString(QUrl::FullyEncoded);
     QTest::newRow("file address") << QUrl::fromLocalFile(folder + QStringLiteral("/song.mp3")).toString()
                                   << QUrl::fromLocalFile(folder + QStringLiteral("/song.mp3")).toString();
+    QTest::newRow("file address on localhost")
+        << QStringLiteral("file://localhost") + folder + QStringLiteral("/song.mp3")
+        << QUrl::fromLocalFile(folder + QStringLiteral("/song.mp3")).toString();
   }
   void accepted() {
     QFETCH(QString, typed);
@@ -87,6 +91,9 @@ class OpenAddressTest : public QObject {
                             << "керівні символи";
     QTest::newRow("missing file") << dir_.path() + QStringLiteral("/nothing.mp3") << "Файл не знайдено";
     QTest::newRow("a folder") << dir_.path() << "Це не файл";
+    QTest::newRow("a FIFO") << dir_.filePath(QStringLiteral("fifo")) << "Це не файл";
+    QTest::newRow("a device") << "file:///dev/zero"
+                              << "Це не файл";
     QTest::newRow("remote file address") << "file://server.example/a.mp3"
                                          << "Неправильна адреса файлу";
     QTest::newRow("too long") << QStringLiteral("http://radio.example/") + QString(2030, u'a') << "Адреса задовга";

@@ -5,6 +5,9 @@
 #include <QtTest>
 #include <memory>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "app/StallProbe.h"
 #include "player/VlcPlayer.h"
 #include "support/PlayerProbes.h"
@@ -63,6 +66,56 @@ class PlayerFaultsTest : public QObject {
     // The next choice plays.
     player.setURL(server_->url(QStringLiteral("/tone.mp3")));
     QTRY_COMPARE_WITH_TIMEOUT(log.last(), QStringLiteral("Відтворення"), 8000);
+  }
+
+  // A playlist fetched over the network names network streams only: its local files
+  // and shares are skipped unopened, and one naming nothing else fails with its own
+  // message. A playlist on disk may still name a file beside it.
+  void remotePlaylistsStayRemote_data() {
+    QTest::addColumn<QString>("playlist");  // a path on the stream server, or "local" for a file on disk
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("fileOpened");
+    QTest::newRow("remote: file and share, then a stream") << "/local.m3u?good=1"
+                                                           << "Відтворення" << false;
+    QTest::newRow("remote: only a file and a share")
+        << "/local.m3u"
+        << "Помилка: список відтворення з мережі посилається лише на локальні файли" << false;
+    QTest::newRow("local playlist naming a file") << "local"
+                                                  << "Відтворення" << true;
+  }
+  void remotePlaylistsStayRemote() {
+    QFETCH(QString, playlist);
+    QFETCH(QString, status);
+    QFETCH(bool, fileOpened);
+    QTemporaryDir dir;
+    const QString media = dir.filePath(QStringLiteral("tone.mp3"));
+    QVERIFY(QFile::copy(QStringLiteral(KVELORA_FIXTURES "/tone-1khz.mp3"), media));
+    const QString localList = dir.filePath(QStringLiteral("list.m3u"));
+    QFile list(localList);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("#EXTM3U\n" + QUrl::fromLocalFile(media).toEncoded() + "\n");
+    list.close();
+    // The kernel tells of every open of the local file, whoever opens it.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(media).constData(), IN_OPEN) >= 0);
+
+    server_->clearRequests();
+    VlcPlayer player(nullptr, silent_.options());
+    StatusLog log(player);
+    const QString file = QStringLiteral("file=") + QString::fromLatin1(QUrl::toPercentEncoding(media));
+    player.setURL(playlist == QLatin1String("local")
+                      ? QUrl::fromLocalFile(localList).toString()
+                      : server_->url(playlist + (playlist.contains(u'?') ? u'&' : u'?') + file));
+    QTRY_VERIFY2_WITH_TIMEOUT(log.timeOf(status) >= 0, qPrintable(log.texts.join(QLatin1Char('|'))), 10000);
+    if (status == QLatin1String("Відтворення") && !fileOpened)
+      QVERIFY(server_->requests().contains(QStringLiteral("/tone.mp3")));
+    player.setURL(QString());
+    QTest::qWait(300);
+    char events[4096];
+    const bool opened = ::read(watch, events, sizeof events) > 0;
+    ::close(watch);
+    QCOMPARE(opened, fileOpened);
   }
 };
 

@@ -38,6 +38,40 @@ class PlaylistChainTest : public QObject {
     QCOMPARE(got, steps);
   }
 
+  // A playlist from the network names network streams only; a local one anything.
+  void mayName_data() {
+    QTest::addColumn<QString>("playlist");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("allowed");
+    const QString remote = QStringLiteral("http://radio.example/list.m3u");
+    const QString local = QStringLiteral("file:///home/user/list.m3u");
+    QTest::newRow("remote to http") << remote << QStringLiteral("http://radio.example/live") << true;
+    QTest::newRow("remote to https") << remote << QStringLiteral("https://cdn.example/a.m3u8") << true;
+    QTest::newRow("remote to mms") << remote << QStringLiteral("mms://tv.example/ch") << true;
+    QTest::newRow("remote to mmsh") << remote << QStringLiteral("mmsh://tv.example/ch") << true;
+    QTest::newRow("remote to rtsp") << remote << QStringLiteral("rtsp://cam.example/1") << true;
+    QTest::newRow("remote to rtmp") << remote << QStringLiteral("rtmp://tv.example/live") << true;
+    QTest::newRow("remote to a local file") << remote << QStringLiteral("file:///etc/passwd") << false;
+    QTest::newRow("remote to localhost file") << remote << QStringLiteral("file://localhost/etc/passwd") << false;
+    QTest::newRow("remote to a share") << remote << QStringLiteral("smb://nas.example/share/a.mp3") << false;
+    QTest::newRow("remote to a device") << remote << QStringLiteral("v4l2:///dev/video0") << false;
+    QTest::newRow("remote to a disc") << remote << QStringLiteral("dvd:///dev/sr0") << false;
+    QTest::newRow("remote to a folder scheme") << remote << QStringLiteral("directory:///home") << false;
+    QTest::newRow("remote to a bare path") << remote << QStringLiteral("/etc/passwd") << false;
+    QTest::newRow("remote to http without a host") << remote << QStringLiteral("http:///etc/passwd") << false;
+    QTest::newRow("mms playlist to a file")
+        << QStringLiteral("mmsh://tv.example/list.asx") << QStringLiteral("file:///tmp/a.mp3") << false;
+    QTest::newRow("local to a local file") << local << QStringLiteral("file:///home/user/a.mp3") << true;
+    QTest::newRow("local to a share") << local << QStringLiteral("smb://nas/share/a.mp3") << true;
+    QTest::newRow("local to http") << local << QStringLiteral("http://radio.example/live") << true;
+  }
+  void mayName() {
+    QFETCH(QString, playlist);
+    QFETCH(QString, entry);
+    QFETCH(bool, allowed);
+    QCOMPARE(PlaylistChain::mayName(playlist, entry), allowed);
+  }
+
   // A new locator from the user starts a new chain: what the old one met is forgotten.
   void newLocatorStartsAfresh() {
     PlaylistChain chain(1);

@@ -57,7 +57,12 @@ void verifyClean(const DirectoryResult& result) {
     QVERIFY(s.tags.size() <= stations::kMaxTagsChars);
     for (const QString& text : {s.name, s.tags}) {
       QVERIFY2(!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>')), qPrintable(text));
-      for (QChar c : text) QVERIFY2(c.category() != QChar::Other_Control && c.unicode() != 0x202E, qPrintable(text));
+      for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool direction =
+            u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        QVERIFY2(c.category() != QChar::Other_Control && !direction, qPrintable(text));
+      }
     }
     if (!s.logo.isEmpty()) QVERIFY(s.logo.startsWith(QLatin1String("http")));
   }
@@ -117,7 +122,9 @@ class StationDirectoriesTest : public QObject {
                                << 0;
       row("100,000 results") << live << Fault::manyResults << QString() << stations::kMaxStations;
       row("unsafe schemes") << live << Fault::unsafeSchemes << QString() << 3;
-      row("hostile text") << live << Fault::hostileText << QString() << 5;
+      row("hostile text") << live << Fault::hostileText << QString() << 7;
+      row("duplicates") << live << Fault::duplicates << QString() << 2;
+      if (radio) row("unusable url_resolved") << live << Fault::resolvedUnusable << QString() << 7;
     }
   }
   void faults() {
@@ -148,6 +155,16 @@ class StationDirectoriesTest : public QObject {
       QVERIFY(names.contains(QStringLiteral("evil.exe")));
       QVERIFY(names.contains(QStringLiteral("Bad\uFFFD\uFFFDUTF")));
       QVERIFY(names.contains(QString(stations::kMaxNameChars, QLatin1Char('x'))));
+      QVERIFY(names.contains(QStringLiteral("Nested tags")));
+      QVERIFY(names.contains(QStringLiteral("Marked")));
+    }
+    if (fault == Fault::duplicates)
+      QCOMPARE(namesOf(first), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    if (fault == Fault::resolvedUnusable) {
+      // Each station plays its url where url_resolved is unusable; one with neither is left out.
+      for (int i = 0; i < first.stations.size(); ++i)
+        QCOMPARE(first.stations.at(i).url, server_.base() + QStringLiteral("/stream/good%1.mp3").arg(i + 1));
+      QVERIFY(!namesOf(first).contains(QStringLiteral("Both unusable")));
     }
     if (error.isEmpty()) return;
 
@@ -183,6 +200,52 @@ class StationDirectoriesTest : public QObject {
     QCOMPARE(namesOf(result), DirectoryServer::radioNames(true, false));
     QCOMPARE(server_.requests().size(), 1);
     if (fault != Fault::none) QCOMPARE(first.requests().size(), 1);
+  }
+
+  // The SRV lookup's targets become https servers; without any usable one, the
+  // documented round-robin name stands in.
+  void serversFromTheSrvLookup_data() {
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QStringList>("servers");  // in any order
+    const QStringList fallback{QString::fromLatin1(stations::kRadioBrowserFallback)};
+    QTest::newRow("lookup failed or found none") << QStringList{} << fallback;
+    QTest::newRow("targets, absolute names, one twice")
+        << QStringList{QStringLiteral("de1.api.radio-browser.info."), QStringLiteral("nl1.api.radio-browser.info"),
+                       QStringLiteral("de1.api.radio-browser.info")}
+        << QStringList{QStringLiteral("https://de1.api.radio-browser.info"),
+                       QStringLiteral("https://nl1.api.radio-browser.info")};
+    QTest::newRow("only the root, or no host name")
+        << QStringList{QStringLiteral("."), QString(), QStringLiteral("a b"), QStringLiteral("evil.example/x?y"),
+                       QStringLiteral("user@evil.example")}
+        << fallback;
+  }
+  void serversFromTheSrvLookup() {
+    QFETCH(QStringList, targets);
+    QFETCH(QStringList, servers);
+    QStringList found = stations::radioBrowserServers(targets, QString::fromLatin1(stations::kRadioBrowserFallback));
+    found.sort();
+    servers.sort();
+    QCOMPARE(found, servers);
+  }
+
+  // When the SRV lookup fails, the search goes to the round-robin name.
+  void srvFailureFallsBackToTheRoundRobinName() {
+    RadioBrowser browser;
+    int lookups = 0;
+    browser.setServerLookup(
+        [&lookups](QObject*, std::function<void(const QStringList&)> done) {
+          ++lookups;
+          done({});
+        },
+        server_.base());
+    QSignalSpy finished(&browser, &RadioBrowser::finished);
+    browser.search(QStringLiteral("Roks"), false);
+    QVERIFY(finished.wait(kWaitMs));
+    const DirectoryResult result = finished.first().at(0).value<DirectoryResult>();
+    QCOMPARE(result.error, QString());
+    QCOMPARE(namesOf(result), QStringList{QStringLiteral("Radio Roks")});
+    QCOMPARE(lookups, 1);
+    QCOMPARE(server_.requests().size(), 1);
   }
 
   // Ukraine only or everywhere; stations the directory marks broken never show.

@@ -2,6 +2,7 @@
 // them, and how the dialog's filter matches.
 #include <QtTest>
 
+#include "stations/AddressCheck.h"
 #include "stations/Sanitize.h"
 
 class StationTextTest : public QObject {
@@ -26,6 +27,19 @@ class StationTextTest : public QObject {
     QTest::newRow("unknown entity, lone <") << QStringLiteral("AT&T <3 &foo;") << 50 << QStringLiteral("AT&T <3 &foo;");
     QTest::newRow("cut") << QStringLiteral("abcdef") << 3 << QStringLiteral("abc");
     QTest::newRow("cut before a pair") << QStringLiteral("ab\U0001F600") << 3 << QStringLiteral("ab");
+    QTest::newRow("nested tag") << QStringLiteral("<<b>b>Radio") << 50 << QStringLiteral("Radio");
+    QTest::newRow("tag inside a tag") << QStringLiteral("A<i<b>>B<</b>/i>C") << 50 << QStringLiteral("A B C");
+    QTest::newRow("encoded nested tag") << QStringLiteral("&lt;&lt;b&gt;b&gt;Radio") << 50 << QStringLiteral("Radio");
+    QTest::newRow("> in a quoted attribute")
+        << QStringLiteral("<a title=\"x>y\" href='>'>FM</a>") << 50 << QStringLiteral("FM");
+    QTest::newRow("tag never closed") << QStringLiteral("Radio <img src=x onerror=alert(1)") << 50
+                                      << QStringLiteral("Radio");
+    QTest::newRow("script, spaced closing tag")
+        << QStringLiteral("A<script>x<b>y</b></ SCRIPT >B") << 50 << QStringLiteral("A B");
+    QTest::newRow("not a tag") << QStringLiteral("1 < 2 > 0, a<3") << 50 << QStringLiteral("1 < 2 > 0, a<3");
+    QTest::newRow("direction marks and isolates")
+        << QStringLiteral("\u200EA\u200FB\u061CC\u2066D\u2067E\u2068F\u2069G\u202AH") << 50
+        << QStringLiteral("ABCDEFGH");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("x") << 50 << QStringLiteral("x");
   }
   void cleansText() {
@@ -33,6 +47,14 @@ class StationTextTest : public QObject {
     QFETCH(int, maxChars);
     QFETCH(QString, clean);
     QCOMPARE(stations::cleanText(raw, maxChars), clean);
+  }
+
+  // A name made of what could open a tag takes one pass, not one per '<' (which for
+  // these would run far past the test's time limit).
+  void hostileNamesTakeOnePass() {
+    QCOMPARE(stations::cleanText(QString(2000000, u'<') + QStringLiteral("3"), 5), QStringLiteral("<<<<<"));
+    QCOMPARE(stations::cleanText(QStringLiteral("<a>").repeated(100000) + QStringLiteral("x"), 5), QStringLiteral("x"));
+    QCOMPARE(stations::cleanText(QStringLiteral("A") + QStringLiteral("<b ").repeated(100000), 5), QStringLiteral("A"));
   }
 
   void playableSchemes_data() {
@@ -67,6 +89,12 @@ class StationTextTest : public QObject {
     QCOMPARE(station->bitrate, 0);
     QVERIFY(station->logo.isEmpty());
     QVERIFY(station->id.isEmpty());
+
+    // An address the start-up channel could not keep whole is no station.
+    const QString base = QStringLiteral("http://a.example/");
+    const QString longest = base + QString(stations::kMaxAddressBytes - base.size(), u'a');
+    QVERIFY(stations::cleanStation(Station{QStringLiteral("x"), longest, {}, {}, 0, {}, {}}));
+    QVERIFY(!stations::cleanStation(Station{QStringLiteral("x"), longest + u'a', {}, {}, 0, {}, {}}));
   }
 
   void matches_data() {

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 #include "platform/Cp1251.h"
@@ -156,6 +157,39 @@ class StationsWindowTest : public QObject {
     QTRY_COMPARE(directory->clicks(), QStringList{page->model()->station(0)->id});
     QTest::keyClick(page->results, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(window->favouritesPage->favourites().list().size(), 1);
+
+    // The favourite keeps the station's id, and its plays count too.
+    const QString id = page->model()->station(0)->id;
+    QCOMPARE(window->favouritesPage->favourites().list().first().stationId, id);
+    window->tabs->setCurrentWidget(window->favouritesPage);
+    window->favouritesPage->list->setCurrentRow(0);
+    QTest::keyClick(window->favouritesPage->list, Qt::Key_Return);
+    QCOMPARE(harness->player()->calls.size(), 2);
+    QTRY_COMPARE(directory->clicks(), (QStringList{id, id}));
+  }
+
+  // An import says how many entries it added and how many it skipped, and why.
+  void importSaysWhatItSkipped() {
+    FavouritesPage* page = open()->favouritesPage;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.m3u"));
+    putFile(path, "#EXTM3U\nhttp://a.example/1\nhttp://a.example/2\n/nowhere/a.mp3\nhttp://a.example/" +
+                      QByteArray(1000000, 'x') + "\nhttp://a.example/3\n");
+    QSignalSpy finished(page, &FavouritesPage::importFinished);
+    page->importFrom(path);
+    QVERIFY(finished.wait());
+    QCOMPARE(page->message->text(),
+             QStringLiteral("Додано 3, пропущено 2: 1 — недоступна адреса, 1 — задовга адреса."));
+    QCOMPARE(page->list->count(), 3);
+    QVERIFY(fileBytes(harness->folder() + StationsWindow::kFavouritesFile).size() < 1000);
+
+    page->importFrom(path);
+    QVERIFY(finished.wait());
+    QCOMPARE(page->message->text(), QStringLiteral("Додано 0, пропущено 5: 1 — недоступна адреса, 1 — задовга адреса, "
+                                                   "3 — вже в обраному."));
+    page->importFrom(dir.filePath(QStringLiteral("nothing.m3u")));
+    QVERIFY(finished.wait());
+    QVERIFY(page->message->text().startsWith(QStringLiteral("Неможливо прочитати список")));
   }
 
   void tvIsFilteredByTheSearchBox() {

@@ -300,6 +300,10 @@ QByteArray DirectoryServer::faultyBody(bool radio) const {
           "\xe2\x80\xae"
           "evil.exe",  // U+202E: right-to-left override
           QByteArray(10000, 'x'),
+          "<<b>b>Nested <i<b>>tags</i>",
+          "\xe2\x80\x8f"
+          "Mark\xe2\x81\xa6"
+          "ed\xd8\x9c\xe2\x81\xa9",  // U+200F, U+2066, U+061C, U+2069: direction controls
       };
       QByteArray out = radio ? "[" : "#EXTM3U\n";
       int i = 0;
@@ -310,6 +314,39 @@ QByteArray DirectoryServer::faultyBody(bool radio) const {
                  R"(","tags":"<i>rock</i>,\u0007pop","lastcheckok":1})";
         else
           out += "#EXTINF:-1 group-title=\"<i>News</i>\x07\"," + name + "\n" + url + "\n";
+      }
+      return radio ? out + "]" : out;
+    }
+    case Fault::resolvedUnusable: {
+      const QList<QPair<QByteArray, QByteArray>> resolved{
+          {"Empty", ""},
+          {"Script", "javascript:alert(1)"},
+          {"Long", "http://127.0.0.1/" + QByteArray(3000, 'x')},
+          {"One past the address bound", "http://127.0.0.1/" + QByteArray(2048 - 17, 'x')},  // 2048 bytes
+          {"No host", "http://"},
+          {"Local file", "file:///etc/passwd"},
+      };
+      QByteArray out = "[";
+      int i = 0;
+      for (const auto& [name, address] : resolved)
+        out += QByteArray(R"({"name":")") + name + R"(","url_resolved":")" + address + R"(","url":")" + good +
+               QByteArray::number(++i) + R"(.mp3","lastcheckok":1},)";
+      out += R"({"name":"Both unusable","url_resolved":"ftp://127.0.0.1/a.mp3","url":"smb://127.0.0.1/a.mp3"},)";
+      out += R"({"name":"Resolved","url_resolved":")" + good + R"(7.mp3","url":"http://127.0.0.1:1/other.mp3"}])";
+      return radio ? out : QByteArray();
+    }
+    case Fault::duplicates: {
+      const QByteArray upper = "HTTP" + good.mid(4);  // the same address, its scheme in capitals
+      const QList<QPair<QByteArray, QByteArray>> entries{
+          {"First", good + "1.mp3"},     {"Same stream", good + "1.mp3"},  {"Second", good + "2.mp3"},
+          {"Capitals", upper + "1.mp3"}, {"Second again", good + "2.mp3"},
+      };
+      QByteArray out = radio ? "[" : "#EXTM3U\n";
+      for (const auto& [name, url] : entries) {
+        if (radio)
+          out += (out.size() > 1 ? "," : "") + QByteArray(R"({"name":")") + name + R"(","url":")" + url + "\"}";
+        else
+          out += "#EXTINF:-1," + name + "\n" + url + "\n";
       }
       return radio ? out + "]" : out;
     }

@@ -43,6 +43,8 @@ class DirectoryServer : public QObject {
     unsafeSchemes,     // javascript:, data:, file:, ftp:… beside a few playable ones
     hostileText,       // invalid UTF-8, control characters, HTML, direction overrides, a 10,000-letter name
     closeMidResponse,  // promises 10,000 bytes, sends 2,000 and closes
+    resolvedUnusable,  // radio: url_resolved empty, unplayable, too long or without a host, url good
+    duplicates,        // the same stream under other names, in other spellings of its address
   };
 
   explicit DirectoryServer(QObject* parent = nullptr);

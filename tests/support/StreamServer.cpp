@@ -176,6 +176,14 @@ class StreamServerWorker : public QObject {
     }
     if (path == QLatin1String("/list.m3u"))
       return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/bars.asf\r\n");
+    if (path == QLatin1String("/local.m3u")) {
+      const QUrlQuery query(QUrl(target).query());
+      const QString file = query.queryItemValue(QStringLiteral("file"), QUrl::FullyDecoded);
+      QByteArray body =
+          "#EXTM3U\r\n" + QUrl::fromLocalFile(file).toEncoded() + "\r\nsmb://127.0.0.1/share/tone.mp3\r\n";
+      if (query.queryItemValue(QStringLiteral("good")) == QLatin1String("1")) body += base() + "/tone.mp3\r\n";
+      return sendDocument(socket, "audio/x-mpegurl", body);
+    }
     if (path == QLatin1String("/nested.m3u"))
       return sendDocument(socket, "audio/x-mpegurl", "#EXTM3U\r\n" + base() + "/list.asx\r\n");
     if (path == QLatin1String("/tone.m3u"))

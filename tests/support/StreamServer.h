@@ -26,6 +26,8 @@
 //   /nested.m3u  M3U playlist pointing at /list.asx
 //   /tone.m3u    M3U playlist pointing at /tone.mp3
 //   /live.m3u8   HLS playlist of 60 MPEG-TS segments /seg-N.ts, each four seconds of the tone
+//   /local.m3u?file=PATH&good=1  M3U playlist naming the local file PATH (file:) and an
+//                smb: share, then, with good=1, /tone.mp3
 //   /play?id=N   a playlist generator: no playlist extension, answers an ASX pointing at
 //                /tone.mp3 with the content type video/x-ms-asf
 //   /self.asx    an ASX playlist whose only entry is itself

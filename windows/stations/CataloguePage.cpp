@@ -201,5 +201,12 @@ void CataloguePage::playCurrent() {
 
 void CataloguePage::favouriteCurrent() {
   if (const Station* station = current())
-    Q_EMIT addFavourite({station->name, station->url, station->logo, station->userAgent, station->referrer});
+    Q_EMIT addFavourite({.name = station->name,
+                         .url = station->url,
+                         .logo = station->logo,
+                         .userAgent = station->userAgent,
+                         .referrer = station->referrer,
+                         .stationId = station->id});
 }
+
+void CataloguePage::countPlay(const QString& stationId) { radio_->countClick(stationId); }

@@ -41,6 +41,8 @@ class CataloguePage : public QWidget {
   QPushButton* favouriteButton;  // "До обраного"
 
   StationListModel* model() const { return model_; }
+  // Tells the directory a station of its was played from elsewhere (the favourites).
+  void countPlay(const QString& stationId);
   // How a result's age reads: "5 хв тому", "3 год тому", "2 дн тому".
   static QString ageText(const QDateTime& fetchedAt, const QDateTime& now);
 

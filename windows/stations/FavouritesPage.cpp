@@ -10,10 +10,24 @@
 #include <QShortcut>
 
 #include "settings/SafeFile.h"
+#include "stations/Background.h"
 
 namespace {
 
 const QString kPlaylistFilter = QStringLiteral("Списки M3U (*.m3u *.m3u8);;Усі файли (*)");
+
+// The words for why an imported entry was skipped, in the order the message lists them.
+QString skipWords(stations::AddressFault fault) {
+  using stations::AddressFault;
+  switch (fault) {
+    case AddressFault::fileMissing:
+    case AddressFault::notAFile:
+    case AddressFault::unreadable:
+    case AddressFault::remoteFile: return QStringLiteral("недоступна адреса");
+    case AddressFault::tooLong: return QStringLiteral("задовга адреса");
+    default: return QStringLiteral("непідтримувана адреса");
+  }
+}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
   auto* widget = new QPushButton(caption, parent);
@@ -92,7 +106,9 @@ void FavouritesPage::reportSaving() {
 }
 
 QString FavouritesPage::add(const stations::Favourite& favourite) {
-  if (favourites_.contains(favourite.url))
+  const stations::CheckedAddress checked = stations::checkAddressForm(favourite.url);
+  if (!checked.ok()) return checked.problem;
+  if (favourites_.contains(checked.address))
     return QStringLiteral("«") + favourite.name + QStringLiteral("» вже є в обраному.");
   favourites_.add(favourite);
   showList(static_cast<int>(favourites_.list().size()) - 1);
@@ -105,6 +121,7 @@ void FavouritesPage::playCurrent() {
   const int row = list->currentRow();
   if (row < 0 || row >= favourites_.list().size()) return;
   const stations::Favourite& favourite = favourites_.list()[row];
+  if (!favourite.stationId.isEmpty()) Q_EMIT played(favourite.stationId);
   Q_EMIT play(favourite.name, favourite.url, StreamHeaders{favourite.userAgent, favourite.referrer});
 }
 
@@ -136,17 +153,53 @@ void FavouritesPage::moveCurrent(int step) {
   reportSaving();
 }
 
+// The file is read and each local entry looked at on a worker thread; the entries
+// join the favourites here, on the GUI thread, when that is done.
 void FavouritesPage::importFrom(const QString& path) {
-  const safefile::Contents contents = safefile::read(path);
-  if (contents.state != safefile::Contents::State::read) {
+  message->setText(QStringLiteral("Імпорт «") + path + QStringLiteral("»…"));
+  stations::inBackground(
+      this, [path] { return stations::readImport(path); },
+      [this, path](const stations::ImportBatch& batch) { imported(path, batch); });
+}
+
+void FavouritesPage::imported(const QString& path, const stations::ImportBatch& batch) {
+  if (batch.source == stations::ImportBatch::Source::unreadable) {
     message->setText(QStringLiteral("Неможливо прочитати список «") + path + QStringLiteral("»."));
-    return;
+  } else if (batch.source == stations::ImportBatch::Source::notPlaylist) {
+    message->setText(QStringLiteral("«") + path + QStringLiteral("» не є списком M3U."));
+  } else {
+    const stations::ImportOutcome outcome = favourites_.import(batch);
+    showList(list->currentRow());
+    reportSaving();
+    if (favourites_.saved()) message->setText(importText(outcome));
   }
-  const int added = favourites_.importPlaylist(contents.bytes);
-  showList(list->currentRow());
-  reportSaving();
-  if (favourites_.saved())
-    message->setText(QStringLiteral("Імпортовано станцій: ") + QString::number(added) + QStringLiteral("."));
+  Q_EMIT importFinished();
+}
+
+QString FavouritesPage::importText(const stations::ImportOutcome& outcome) {
+  QString text = QStringLiteral("Додано ") + QString::number(outcome.added);
+  if (outcome.skipped() == 0) return text + QLatin1Char('.');
+  // Each reason once, with how many entries it kept out, in the order first met.
+  QStringList reasons;
+  QList<int> counts;
+  auto count = [&](const QString& reason, int n) {
+    if (n == 0) return;
+    const qsizetype at = reasons.indexOf(reason);
+    if (at >= 0) {
+      counts[at] += n;
+    } else {
+      reasons.append(reason);
+      counts.append(n);
+    }
+  };
+  for (const stations::AddressFault fault : outcome.refused) count(skipWords(fault), 1);
+  count(QStringLiteral("вже в обраному"), outcome.duplicates);
+  count(QStringLiteral("обране заповнене"), outcome.overLimit);
+  text += QStringLiteral(", пропущено ") + QString::number(outcome.skipped()) + QLatin1Char(':');
+  for (qsizetype i = 0; i < reasons.size(); ++i)
+    text += (i ? QStringLiteral(", ") : QStringLiteral(" ")) + QString::number(counts[i]) + QStringLiteral(" — ") +
+            reasons[i];
+  return text + QLatin1Char('.');
 }
 
 void FavouritesPage::exportTo(const QString& path) {

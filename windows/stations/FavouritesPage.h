@@ -2,7 +2,9 @@
 // The "Обране" page of the stations window: the favourites in the user's order, to
 // play (double click or Enter), rename, remove, move up and down, and import from or
 // export to an M3U playlist. Every change is saved at once; when it cannot be, the
-// page says so and keeps the change for this run. GUI thread.
+// page says so and keeps the change for this run. An import reads its file and looks
+// at its local entries on a worker thread, then says how many entries it added and
+// how many it skipped, and why. GUI thread.
 #include <QWidget>
 
 #include "player/StreamHeaders.h"
@@ -31,11 +33,16 @@ class FavouritesPage : public QWidget {
   // Adds a favourite; what happened, for the page that asked.
   QString add(const stations::Favourite& favourite);
   // Imports from a playlist file, or exports to one; what happened goes to `message`.
+  // An import ends after this returns, with importFinished().
   void importFrom(const QString& path);
   void exportTo(const QString& path);
+  // "Додано 3, пропущено 2: 1 — недоступна адреса, 1 — задовга адреса."
+  static QString importText(const stations::ImportOutcome& outcome);
 
  Q_SIGNALS:
   void play(const QString& name, const QString& url, const StreamHeaders& headers);
+  void played(const QString& stationId);  // a favourite from the directory is played: its play counts
+  void importFinished();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -49,6 +56,7 @@ class FavouritesPage : public QWidget {
   void removeCurrent();
   void chooseImport();
   void chooseExport();
+  void imported(const QString& path, const stations::ImportBatch& batch);
 
   stations::Favourites favourites_;
   bool filling_ = false;
