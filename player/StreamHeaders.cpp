@@ -2,6 +2,7 @@
 
 #include <vlc/vlc.h>
 
+#include "platform/NetworkPolicy.h"
 #include "platform/Version.h"
 
 QList<QByteArray> StreamHeaders::mediaOptions() const {
@@ -23,9 +24,7 @@ namespace useragent {
 
 QByteArray applicationName() { return "Kvelora " + version::shortText().toLatin1(); }
 
-QByteArray product() { return "Kvelora/" + version::fullText().toLatin1(); }
-
 // libVLC's version reads "3.0.24 Vetinari": the number is its first word.
-QByteArray http() { return product() + " LibVLC/" + QByteArray(libvlc_get_version()).split(' ').first(); }
+QByteArray http() { return network::userAgent() + " LibVLC/" + QByteArray(libvlc_get_version()).split(' ').first(); }
 
 }  // namespace useragent

@@ -33,10 +33,8 @@ Q_DECLARE_METATYPE(StreamHeaders)
 namespace useragent {
 // "Kvelora 1.3": the program's name for libVLC (sound servers show it).
 QByteArray applicationName();
-// "Kvelora/1.3.0.0": the program's product token, handed to libvlc_set_user_agent,
-// which adds its own "LibVLC/…" token after it.
-QByteArray product();
-// "Kvelora/1.3.0.0 LibVLC/3.0.24": what every HTTP request of the player carries, the
+// "Kvelora/1.3.0.0 LibVLC/3.0.24": what every HTTP request of the player carries (the
+// program's product token, platform/NetworkPolicy.h, then libVLC's), the
 // title probe's included, unless a stream names its own. The LibVLC token stays for
 // servers that expect one.
 QByteArray http();

@@ -8,6 +8,7 @@
 
 #include <vlc/vlc.h>
 
+#include "platform/NetworkPolicy.h"
 #include "player/TitleRefresh.h"
 #include "player/VideoSurface.h"
 
@@ -50,7 +51,7 @@ bool VlcEngine::initialise() {
   instance_ = libvlc_new(int(argv.size()), argv.data());
   if (!instance_) return false;
   // libVLC puts its own "LibVLC/<version>" after the product, as useragent::http() reads.
-  libvlc_set_user_agent(instance_, useragent::applicationName().constData(), useragent::product().constData());
+  libvlc_set_user_agent(instance_, useragent::applicationName().constData(), network::userAgent().constData());
   player_ = libvlc_media_player_new(instance_);
   if (!player_) {
     libvlc_release(instance_);
