@@ -1,14 +1,17 @@
 // The real platform pieces the program runs with.
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include "app/HeaderLookup.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
+#include "platform/NetworkPolicy.h"
 #include "platform/Services.h"
 #include "platform/WebEngineBrowser.h"
 #include "player/VlcPlayer.h"
 #include "settings/SettingsLocation.h"
+#include "stations/StationSources.h"
 
 namespace {
 
@@ -24,10 +27,19 @@ MediaPlayer* makePlayer(QWidget* parent) {
   return player;
 }
 
+// The program's one network manager, made when something first goes to the network.
+QNetworkAccessManager* programNetwork() {
+  static QNetworkAccessManager* const manager = network::makeManager(QCoreApplication::instance());
+  return manager;
+}
+
 Services makeDefaults() {
   Services s;
   s.makePlayer = makePlayer;
   s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new WebEngineBrowser(parent); };
+  s.makeStationSources = [config = stations::DirectoryConfig::fromEnvironment()](QObject* owner) {
+    return stations::makeStationSources(programNetwork(), config, owner);
+  };
   s.shell = std::make_shared<DesktopShellOpener>();
   s.clipboard = std::make_shared<SystemClipboard>();
   s.catalogue = &builtInCatalogue();

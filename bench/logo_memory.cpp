@@ -15,6 +15,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "platform/Services.h"
 #include "stations/LogoLoader.h"
 #include "support/DirectoryServer.h"
 #include "support/HostileLogos.h"
@@ -40,7 +41,8 @@ int showPage(const QString& base, const QStringList& names) {
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
   qputenv("KVELORA_RADIO_BROWSER", base.toUtf8());
-  CataloguePage page(nullptr);
+  resetServices();  // the program reads the directories anew
+  CataloguePage page(services().makeStationSources, nullptr);
   page.resize(600, 400);
   page.show();
   if (!QTest::qWaitFor([&] { return !page.message->text().isEmpty(); }, 10000)) return 1;

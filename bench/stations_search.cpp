@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Services.h"
 #include "support/DirectoryServer.h"
 #include "windows/stations/CataloguePage.h"
 #include "windows/stations/StationListModel.h"
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
   qputenv("KVELORA_RADIO_BROWSER", directory.base().toUtf8());
 
   const double before = residentMb();
-  StationsWindow window(settings.path() + u'/');
+  resetServices();  // the program reads the directories anew
+  StationsWindow window(settings.path() + u'/', services().makeStationSources);
   window.show();
   QApplication::processEvents();
   const double empty = residentMb();
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
   QTest::qWait(500);
   const double fromServer = median(searches(page));
   qputenv("KVELORA_RADIO_BROWSER", DirectoryServer::refusedBase().toUtf8());
-  StationsWindow offline(settings.path() + u'/');
+  resetServices();
+  StationsWindow offline(settings.path() + u'/', services().makeStationSources);
   offline.show();
   offline.tabs->setCurrentWidget(offline.cataloguePage);
   QTest::qWait(500);

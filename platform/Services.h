@@ -8,14 +8,21 @@
 
 class Clipboard;
 class MediaPlayer;
+class QObject;
 class QWidget;
 class ShellOpener;
 class WebBrowser;
 struct Catalogue;
+namespace stations {
+struct StationSources;
+}
 
 struct Services {
   std::function<MediaPlayer*(QWidget* parent)> makePlayer;
   std::function<WebBrowser*(QWidget* parent)> makeBrowser;
+  // The station directories' clients for the stations window, owned by `owner`, on the
+  // program's one network manager (stations/StationSources.h).
+  std::function<stations::StationSources(QObject* owner)> makeStationSources;
   std::shared_ptr<ShellOpener> shell;
   std::shared_ptr<Clipboard> clipboard;
   const Catalogue* catalogue = nullptr;

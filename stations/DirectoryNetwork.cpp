@@ -6,24 +6,8 @@
 #include <QTimer>
 
 #include "platform/Log.h"
-#include "platform/Version.h"
 
 namespace stations {
-
-QString failureText(FetchFailure failure, int httpStatus) {
-  switch (failure) {
-    case FetchFailure::none: return QString();
-    case FetchFailure::offline: return QStringLiteral("Немає з'єднання з каталогом");
-    case FetchFailure::noServer: return QStringLiteral("Не вдалося знайти сервер каталогу");
-    case FetchFailure::timeout: return QStringLiteral("Каталог не відповідає");
-    case FetchFailure::interrupted: return QStringLiteral("З'єднання з каталогом обірвалося");
-    case FetchFailure::insecure: return QStringLiteral("Не вдалося встановити захищене з'єднання з каталогом");
-    case FetchFailure::httpStatus: return QStringLiteral("Каталог повернув помилку %1").arg(httpStatus);
-    case FetchFailure::badData: return QStringLiteral("Каталог надіслав пошкоджені дані");
-    case FetchFailure::tooLarge: return QStringLiteral("Відповідь каталогу завелика");
-  }
-  return QString();
-}
 
 bool worthAnotherServer(FetchFailure failure, int httpStatus) {
   switch (failure) {
@@ -37,16 +21,14 @@ bool worthAnotherServer(FetchFailure failure, int httpStatus) {
   }
 }
 
-QByteArray userAgent() { return "Kvelora/" + version::fullText().toLatin1(); }
-
 DirectoryFetch::DirectoryFetch(QNetworkAccessManager* network, const QUrl& url, int timeoutMs, qint64 maxBytes,
-                               QObject* parent)
+                               QObject* parent, Redirects redirects)
     : QObject(parent), url_(url), maxBytes_(maxBytes), deadline_(new QTimer(this)) {
   QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
   request.setTransferTimeout(timeoutMs);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setMaximumRedirectsAllowed(5);
+  if (redirects == Redirects::report)
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   // The reply stays the manager's child, so whichever of the two goes first, nothing is left dangling.
   reply_ = network->get(request);
   qCDebug(stationsLog) << "GET" << url.toDisplayString();

@@ -1,13 +1,16 @@
 #pragma once
 // What the station directories share on the network: one bounded GET (a time limit
-// while nothing arrives, an overall limit, a size limit, the program's User-Agent),
-// the kinds of failure and their texts for the user. GUI-thread objects; a fetch never
-// blocks, and its answer arrives as a signal.
+// while nothing arrives, an overall limit, a size limit) on the program's manager,
+// which names the program and follows redirects by its policy
+// (platform/NetworkPolicy.h), and the kinds of failure (stations/FetchFailure.h).
+// GUI-thread objects; a fetch never blocks, and its answer arrives as a signal.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+
+#include "stations/FetchFailure.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -19,33 +22,11 @@ inline constexpr qint64 kMaxResponseBytes = qint64{8} << 20;  // 8 MiB: a direct
 inline constexpr int kDefaultTimeoutMs = 10000;               // a directory silent this long is given up
 inline constexpr int kMaxStations = 5000;                     // stations kept from one answer
 
-enum class FetchFailure {
-  none,
-  offline,      // refused, unreachable, no network
-  noServer,     // the name of the directory's server does not resolve
-  timeout,      // nothing arrived in time
-  interrupted,  // the connection broke mid-answer
-  insecure,     // the TLS handshake failed
-  httpStatus,   // the server answered with an HTTP error
-  badData,      // the answer is not what the directory sends
-  tooLarge,     // the answer is past kMaxResponseBytes
-};
-
-// A short Ukrainian sentence for the user; httpStatus is used for FetchFailure::httpStatus.
-QString failureText(FetchFailure failure, int httpStatus = 0);
-
-// True where another server of the same directory may well do better: the server
-// could not be reached, did not answer in time, broke off, or answered 5xx.
-bool worthAnotherServer(FetchFailure failure, int httpStatus);
-
-// "Kvelora/<full version>", sent with every request.
-QByteArray userAgent();
-
 struct FetchOutcome {
   QByteArray body;
   FetchFailure failure = FetchFailure::none;
   int httpStatus = 0;  // 0 when no HTTP answer came
-  QUrl redirectTo;     // where a 3xx answer points, resolved; only when the manager does not follow redirects
+  QUrl redirectTo;     // where a 3xx answer points, resolved; only for a fetch that reports its redirects
 };
 
 // One GET. Whatever happens, finished() is emitted exactly once, unless the fetch is
@@ -53,10 +34,12 @@ struct FetchOutcome {
 class DirectoryFetch : public QObject {
   Q_OBJECT
  public:
+  enum class Redirects { follow, report };  // report: a redirect ends the fetch with redirectTo set
+
   // timeoutMs: the longest wait for the next bytes; the whole transfer may take six
   // times that. maxBytes: the most the body may hold.
   DirectoryFetch(QNetworkAccessManager* network, const QUrl& url, int timeoutMs, qint64 maxBytes,
-                 QObject* parent = nullptr);
+                 QObject* parent = nullptr, Redirects redirects = Redirects::follow);
   ~DirectoryFetch() override;
 
   QUrl url() const { return url_; }

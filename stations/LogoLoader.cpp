@@ -1,7 +1,6 @@
 #include "stations/LogoLoader.h"
 
 #include <QBuffer>
-#include <QNetworkAccessManager>
 #include <QThreadPool>
 
 #include "stations/Background.h"
@@ -32,8 +31,8 @@ QByteArray pngOf(const QImage& image) {
 
 using namespace stations;
 
-LogoLoader::LogoLoader(QList<QUrl> trustedOrigins, QObject* parent)
-    : QObject(parent), trusted_(std::move(trustedOrigins)) {}
+LogoLoader::LogoLoader(QNetworkAccessManager* network, QList<QUrl> trustedOrigins, QObject* parent)
+    : QObject(parent), trusted_(std::move(trustedOrigins)), network_(network) {}
 
 void LogoLoader::request(const QString& url) {
   if (url.isEmpty() || seen_.contains(url)) return;
@@ -85,10 +84,6 @@ void LogoLoader::startNext() {
 }
 
 void LogoLoader::fetchFromNetwork(const QString& url) {
-  if (!network_) {
-    network_ = new QNetworkAccessManager(this);
-    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);  // PublicFetch checks every hop
-  }
   auto* fetch = new PublicFetch(network_, QUrl(url), trusted_, timeoutMs_, kMaxLogoBytes, this);
   fetching_.insert(url, fetch);
   connect(fetch, &PublicFetch::finished, this, [this, fetch, url](const FetchOutcome& outcome) {

@@ -25,9 +25,10 @@ class PublicFetch;
 class LogoLoader : public QObject {
   Q_OBJECT
  public:
-  // trustedOrigins: the directory servers the user configured; logos on their scheme,
-  // host and port are fetched even from a private address.
-  explicit LogoLoader(QList<QUrl> trustedOrigins = {}, QObject* parent = nullptr);
+  // network: the program's manager (platform/NetworkPolicy.h). trustedOrigins: the
+  // directory servers the user configured; logos on their scheme, host and port are
+  // fetched even from a private address.
+  LogoLoader(QNetworkAccessManager* network, QList<QUrl> trustedOrigins, QObject* parent = nullptr);
 
   // A no-op for an empty or non-http(s) url, and for one asked for before.
   void request(const QString& url);
@@ -46,7 +47,7 @@ class LogoLoader : public QObject {
   void finishOne(const QString& url, const QImage& logo);
 
   QList<QUrl> trusted_;
-  QNetworkAccessManager* network_ = nullptr;
+  QNetworkAccessManager* network_;
   QSet<QString> seen_;  // every url asked for, so each is tried once
   QStringList queue_;
   QHash<QString, stations::PublicFetch*> fetching_;

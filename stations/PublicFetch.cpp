@@ -24,7 +24,6 @@ PublicFetch::PublicFetch(QNetworkAccessManager* network, const QUrl& url, QList<
       trusted_(std::move(trustedOrigins)),
       timeoutMs_(timeoutMs),
       maxBytes_(maxBytes) {
-  Q_ASSERT(network->redirectPolicy() == QNetworkRequest::ManualRedirectPolicy);
   // Lookups have no time limit of their own; the whole chain gets what one fetch may take.
   deadline_.setSingleShot(true);
   connect(&deadline_, &QTimer::timeout, this, [this] {
@@ -70,7 +69,7 @@ void PublicFetch::resolved(const QUrl& url, const QHostInfo& info) {
 }
 
 void PublicFetch::fetch(const QUrl& url) {
-  fetch_ = new DirectoryFetch(network_, url, timeoutMs_, maxBytes_, this);
+  fetch_ = new DirectoryFetch(network_, url, timeoutMs_, maxBytes_, this, DirectoryFetch::Redirects::report);
   connect(fetch_, &DirectoryFetch::finished, this, &PublicFetch::arrived);
 }
 

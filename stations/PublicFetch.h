@@ -24,7 +24,7 @@ class PublicFetch : public QObject {
  public:
   static constexpr int kMaxRedirects = 5;
 
-  // network must not follow redirects itself (QNetworkRequest::ManualRedirectPolicy).
+  // network: the program's manager; its redirects are seen and checked here.
   // finished() is emitted exactly once, never from inside the constructor, unless the
   // fetch is deleted first, which cancels it quietly.
   PublicFetch(QNetworkAccessManager* network, const QUrl& url, QList<QUrl> trustedOrigins, int timeoutMs,

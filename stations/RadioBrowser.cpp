@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -12,8 +11,8 @@
 #include <utility>
 
 #include "platform/Log.h"
-#include "stations/Background.h"
 #include "stations/DirectoryCache.h"
+#include "stations/DirectoryQuery.h"
 #include "stations/Sanitize.h"
 
 namespace stations {
@@ -21,10 +20,6 @@ namespace {
 
 constexpr int kSearchLimit = 500;
 constexpr int kMaxQueryChars = 200;
-
-struct Parsed {
-  std::optional<QList<Station>> stations;
-};
 
 }  // namespace
 
@@ -97,27 +92,29 @@ void lookUpSrv(QObject* context, std::function<void(const QStringList&)> done) {
 
 }  // namespace
 
-RadioBrowser::RadioBrowser(QObject* parent) : QObject(parent) {}
+RadioBrowser::RadioBrowser(QNetworkAccessManager* network, const QStringList& configuredBases, QObject* parent)
+    : QObject(parent), network_(network), configured_(configuredBases), query_(new DirectoryQuery(network, this)) {
+  connect(query_, &DirectoryQuery::finished, this, &RadioBrowser::answered);
+}
+
+RadioBrowser::~RadioBrowser() = default;
 
 void RadioBrowser::setServerLookup(ServerLookup lookup, const QString& fallback) {
   lookup_ = std::move(lookup);
   fallback_ = fallback;
 }
 
-RadioBrowser::~RadioBrowser() { delete fetch_; }
-
-QNetworkAccessManager* RadioBrowser::network() {
-  if (!network_) network_ = new QNetworkAccessManager(this);
-  return network_;
+void RadioBrowser::setTimeout(int ms) {
+  timeoutMs_ = ms;
+  query_->setTimeout(ms);
 }
 
 void RadioBrowser::search(const QString& text, bool allCountries) {
   ++generation_;
-  delete fetch_;
-  query_ = Query{text.simplified().left(kMaxQueryChars), allCountries};
+  search_ = Search{text.simplified().left(kMaxQueryChars), allCountries};
   setBusy(true);
   if (serversKnown_) {
-    fetchFrom(0);
+    ask();
   } else {
     waitingForServers_ = true;
     findServers();
@@ -137,9 +134,8 @@ void RadioBrowser::countClick(const QString& stationId) {
 
 void RadioBrowser::findServers() {
   servers_.clear();
-  const QString configured = qEnvironmentVariable("KVELORA_RADIO_BROWSER");
-  if (!configured.trimmed().isEmpty()) {
-    for (const QString& base : configured.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+  if (!configured_.isEmpty()) {
+    for (const QString& base : std::as_const(configured_)) {
       QString address = base.trimmed();
       while (address.endsWith(QLatin1Char('/'))) address.chop(1);
       const QUrl url(address);
@@ -163,95 +159,51 @@ void RadioBrowser::findServers() {
 void RadioBrowser::serversFound() {
   servers_.removeDuplicates();
   qCDebug(stationsLog) << "Radio Browser servers:" << servers_;
-  const bool searchWaits = std::exchange(waitingForServers_, false);
   if (servers_.isEmpty()) {
-    // Looked up again on the next search: the network may come back.
+    pendingClicks_.clear();  // looked up again on the next search: the network may come back
+  } else {
+    serversKnown_ = true;
+    for (const QString& id : std::as_const(pendingClicks_)) sendClick(id);
     pendingClicks_.clear();
-    if (searchWaits) fallBackToCache(failureText(FetchFailure::noServer));
-    return;
   }
-  serversKnown_ = true;
-  for (const QString& id : std::as_const(pendingClicks_)) sendClick(id);
-  pendingClicks_.clear();
-  if (searchWaits) fetchFrom(0);
+  if (std::exchange(waitingForServers_, false)) ask();
 }
 
-void RadioBrowser::fetchFrom(int attempt) {
-  const QString server = servers_[(preferred_ + attempt) % servers_.size()];
-  QUrl url(server + QStringLiteral("/json/stations/search"));
+// The search asked of every server in turn, the one that answered last first.
+void RadioBrowser::ask() {
   QUrlQuery parameters;
-  parameters.addQueryItem(QStringLiteral("name"), QString::fromLatin1(QUrl::toPercentEncoding(query_->text)));
-  if (!query_->allCountries) parameters.addQueryItem(QStringLiteral("countrycode"), QStringLiteral("UA"));
+  parameters.addQueryItem(QStringLiteral("name"), QString::fromLatin1(QUrl::toPercentEncoding(search_->text)));
+  if (!search_->allCountries) parameters.addQueryItem(QStringLiteral("countrycode"), QStringLiteral("UA"));
   parameters.addQueryItem(QStringLiteral("hidebroken"), QStringLiteral("true"));
   parameters.addQueryItem(QStringLiteral("order"), QStringLiteral("clickcount"));
   parameters.addQueryItem(QStringLiteral("reverse"), QStringLiteral("true"));
   parameters.addQueryItem(QStringLiteral("limit"), QString::number(kSearchLimit));
-  url.setQuery(parameters);
-  fetch_ = new DirectoryFetch(network(), url, timeoutMs_, kMaxResponseBytes, this);
-  connect(fetch_, &DirectoryFetch::finished, this,
-          [this, attempt](const FetchOutcome& outcome) { fetched(attempt, outcome); });
-}
-
-void RadioBrowser::fetched(int attempt, const FetchOutcome& outcome) {
-  fetch_->deleteLater();
-  fetch_ = nullptr;
-  if (outcome.failure != FetchFailure::none) {
-    if (worthAnotherServer(outcome.failure, outcome.httpStatus)) {
-      if (attempt + 1 < servers_.size()) {
-        fetchFrom(attempt + 1);
-        return;
-      }
-      serversKnown_ = false;  // none answered: look them up again next time
-    }
-    fallBackToCache(failureText(outcome.failure, outcome.httpStatus));
-    return;
+  QList<QUrl> addresses;
+  for (int i = 0; i < servers_.size(); ++i) {
+    QUrl url(servers_[(preferred_ + i) % servers_.size()] + QStringLiteral("/json/stations/search"));
+    url.setQuery(parameters);
+    addresses.append(url);
   }
-  preferred_ = (preferred_ + attempt) % servers_.size();
-  const quint64 generation = generation_;
-  const QString cachePath = cache::radioPath(query_->text, query_->allCountries);
-  const QDateTime fetchedAt = QDateTime::currentDateTimeUtc();
-  inBackground(
-      this,
-      [body = outcome.body, cachePath, fetchedAt] {
-        Parsed parsed{parseRadioBrowserJson(body, kMaxStations)};
-        if (parsed.stations) cache::saveStations(cachePath, *parsed.stations, fetchedAt);
-        return parsed;
-      },
-      [this, generation, fetchedAt](const Parsed& parsed) {
-        if (generation != generation_) return;
-        if (!parsed.stations) {
-          fallBackToCache(failureText(FetchFailure::badData));
-          return;
-        }
-        DirectoryResult result;
-        result.stations = *parsed.stations;
-        result.fetchedAt = fetchedAt;
-        deliver(generation, result);
-      });
+  asked_ = generation_;
+  query_->ask(
+      addresses, [](const QByteArray& body) { return parseRadioBrowserJson(body, kMaxStations); },
+      cache::radioPath(search_->text, search_->allCountries));
 }
 
-void RadioBrowser::fallBackToCache(const QString& error) {
-  const quint64 generation = generation_;
-  const QString cachePath = cache::radioPath(query_->text, query_->allCountries);
-  inBackground(
-      this, [cachePath] { return cache::loadStations(cachePath); },
-      [this, generation, error](const std::optional<DirectoryResult>& cached) {
-        DirectoryResult result = cached.value_or(DirectoryResult{});
-        result.error = error;
-        deliver(generation, result);
-      });
-}
-
-void RadioBrowser::deliver(quint64 generation, const DirectoryResult& result) {
-  if (generation != generation_) return;
-  query_.reset();
+void RadioBrowser::answered(const DirectoryResult& result, int answeredBy) {
+  if (asked_ != generation_) return;  // a newer search waits for the servers
+  if (answeredBy >= 0)
+    preferred_ = (preferred_ + answeredBy) % servers_.size();
+  else if (result.failed())
+    serversKnown_ = false;  // none answered: look them up again next time
+  search_.reset();
   setBusy(false);
   Q_EMIT finished(result);
 }
 
 void RadioBrowser::sendClick(const QString& stationId) {
   const QUrl url(servers_[preferred_ % servers_.size()] + QStringLiteral("/json/url/") + stationId);
-  auto* click = new DirectoryFetch(network(), url, timeoutMs_, 64 * 1024, this);
+  auto* click = new DirectoryFetch(network_, url, timeoutMs_, 64 * 1024, this);
   connect(click, &DirectoryFetch::finished, click, &QObject::deleteLater);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // Radio stations from the Radio Browser directory. A GUI-thread object that never
-// blocks it: the servers are found by a DNS SRV lookup of _api._tcp.radio-browser.info,
-// or, when that fails or finds none, through the round-robin name
-// all.api.radio-browser.info (or taken from KVELORA_RADIO_BROWSER, base addresses
-// separated by spaces), tried in turn until one answers, and the answer is parsed and cached on worker threads.
-// Nothing touches the network until search() or countClick() is called.
+// blocks it: the servers are the base addresses the user configured, else found by a
+// DNS SRV lookup of _api._tcp.radio-browser.info, or, when that fails or finds none,
+// through the round-robin name all.api.radio-browser.info; they are tried in turn
+// until one answers (stations/DirectoryQuery.h). Nothing touches the network until
+// search() or countClick() is called.
 //
-//   RadioBrowser browser;
+//   RadioBrowser browser(network, {});  // the servers from the DNS
 //   connect(&browser, &RadioBrowser::finished, this, [](const DirectoryResult& r) { … });
 //   browser.search(QStringLiteral("рок"), false);  // Ukraine only
 #include <QList>
@@ -21,6 +21,10 @@
 #include "stations/Station.h"
 
 class QNetworkAccessManager;
+
+namespace stations {
+class DirectoryQuery;
+}
 
 namespace stations {
 // The stations of a /json/stations/search answer, cleaned, broken ones (lastcheckok 0)
@@ -41,7 +45,10 @@ QStringList radioBrowserServers(const QStringList& srvTargets, const QString& fa
 class RadioBrowser : public QObject {
   Q_OBJECT
  public:
-  explicit RadioBrowser(QObject* parent = nullptr);
+  // network: the program's manager (platform/NetworkPolicy.h). configuredBases: the
+  // servers to use instead of looking them up ("http://host:port", no trailing slash
+  // needed); empty to look them up.
+  RadioBrowser(QNetworkAccessManager* network, const QStringList& configuredBases, QObject* parent = nullptr);
   ~RadioBrowser() override;
 
   // Stations whose name contains text, most played first, from Ukraine or from
@@ -58,7 +65,7 @@ class RadioBrowser : public QObject {
   void setServerLookup(ServerLookup lookup, const QString& fallback);
 
   // The longest wait for a server's next bytes (10 s unless set; tests shorten it).
-  void setTimeout(int ms) { timeoutMs_ = ms; }
+  void setTimeout(int ms);
   bool isBusy() const { return busy_; }
 
  Q_SIGNALS:
@@ -66,21 +73,20 @@ class RadioBrowser : public QObject {
   void finished(const DirectoryResult& result);
 
  private:
-  struct Query {
+  struct Search {
     QString text;
     bool allCountries = false;
   };
   void findServers();
   void serversFound();
-  void fetchFrom(int attempt);
-  void fetched(int attempt, const stations::FetchOutcome& outcome);
-  void fallBackToCache(const QString& error);
-  void deliver(quint64 generation, const DirectoryResult& result);
+  void ask();
+  void answered(const DirectoryResult& result, int answeredBy);
   void sendClick(const QString& stationId);
   void setBusy(bool busy);
-  QNetworkAccessManager* network();
 
-  QNetworkAccessManager* network_ = nullptr;
+  QNetworkAccessManager* network_;
+  QStringList configured_;
+  stations::DirectoryQuery* query_;
   ServerLookup lookup_;
   QString fallback_ = QString::fromLatin1(stations::kRadioBrowserFallback);
   bool lookingUp_ = false;
@@ -90,9 +96,9 @@ class RadioBrowser : public QObject {
   int preferred_ = 0;               // the server that answered last
   QStringList pendingClicks_;
 
-  std::optional<Query> query_;  // the search under way
-  quint64 generation_ = 0;      // bumped by each search; older answers are dropped
-  QPointer<stations::DirectoryFetch> fetch_;
+  std::optional<Search> search_;  // the search under way
+  quint64 generation_ = 0;        // bumped by each search
+  quint64 asked_ = 0;             // the search the query runs for
   int timeoutMs_ = stations::kDefaultTimeoutMs;
   bool busy_ = false;
 };

@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include "stations/FetchFailure.h"
+
 struct Station {
   QString name;     // cleaned (see Sanitize.h), never empty: falls back to the address
   QString url;      // a playable address: http, https, mms, mmsh or rtsp only
@@ -24,9 +26,12 @@ struct Station {
 
 struct DirectoryResult {
   QList<Station> stations;
-  QString error;           // empty on success; else a short Ukrainian message for the user
+  stations::FetchFailure failure = stations::FetchFailure::none;  // why the directory gave no fresh answer
+  int httpStatus = 0;                                             // the server's status, for FetchFailure::httpStatus
   QDateTime fetchedAt;     // when these stations came from the directory (old when from the cache)
   bool fromCache = false;  // true when the directory could not be reached and the cache answered
+
+  bool failed() const { return failure != stations::FetchFailure::none; }
 };
 
 Q_DECLARE_METATYPE(Station)

@@ -1,9 +1,7 @@
 #include "stations/TvPlaylist.h"
 
-#include <QNetworkAccessManager>
-
-#include "stations/Background.h"
 #include "stations/DirectoryCache.h"
+#include "stations/DirectoryQuery.h"
 #include "stations/EntryHeaders.h"
 #include "stations/ExtM3u.h"
 #include "stations/Sanitize.h"
@@ -34,75 +32,26 @@ std::optional<QList<Station>> stationsFromM3u(const QByteArray& bytes, int maxSt
 
 using namespace stations;
 
-TvPlaylist::TvPlaylist(QObject* parent) : QObject(parent) {}
-
-TvPlaylist::~TvPlaylist() { delete fetch_; }
-
-QUrl TvPlaylist::address() {
-  const QString configured = qEnvironmentVariable("KVELORA_TV_PLAYLIST").trimmed();
-  return QUrl(configured.isEmpty() ? QString::fromLatin1(kDefaultTvPlaylist) : configured);
+TvPlaylist::TvPlaylist(QNetworkAccessManager* network, const QUrl& address, QObject* parent)
+    : QObject(parent), address_(address), query_(new DirectoryQuery(network, this)) {
+  connect(query_, &DirectoryQuery::finished, this, [this](const DirectoryResult& result) {
+    setBusy(false);
+    Q_EMIT finished(result);
+  });
 }
+
+TvPlaylist::~TvPlaylist() = default;
+
+void TvPlaylist::setTimeout(int ms) { query_->setTimeout(ms); }
 
 void TvPlaylist::load() {
-  ++generation_;
-  delete fetch_;
   setBusy(true);
-  const QUrl url = address();
-  const QString scheme = url.scheme();
-  if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-    fallBackToCache(failureText(FetchFailure::noServer));
-    return;
-  }
-  if (!network_) network_ = new QNetworkAccessManager(this);
-  fetch_ = new DirectoryFetch(network_, url, timeoutMs_, kMaxResponseBytes, this);
-  connect(fetch_, &DirectoryFetch::finished, this, &TvPlaylist::fetched);
-}
-
-void TvPlaylist::fetched(const FetchOutcome& outcome) {
-  fetch_->deleteLater();
-  fetch_ = nullptr;
-  if (outcome.failure != FetchFailure::none) {
-    fallBackToCache(failureText(outcome.failure, outcome.httpStatus));
-    return;
-  }
-  const quint64 generation = generation_;
-  const QString cachePath = cache::tvPath();
-  const QDateTime fetchedAt = QDateTime::currentDateTimeUtc();
-  inBackground(
-      this,
-      [body = outcome.body, cachePath, fetchedAt] {
-        std::optional<QList<Station>> stations = stationsFromM3u(body, kMaxStations);
-        if (stations) cache::saveStations(cachePath, *stations, fetchedAt);
-        return stations;
-      },
-      [this, generation, fetchedAt](const std::optional<QList<Station>>& stations) {
-        if (generation != generation_) return;
-        if (!stations) {
-          fallBackToCache(failureText(FetchFailure::badData));
-          return;
-        }
-        DirectoryResult result;
-        result.stations = *stations;
-        result.fetchedAt = fetchedAt;
-        deliver(generation, result);
-      });
-}
-
-void TvPlaylist::fallBackToCache(const QString& error) {
-  const quint64 generation = generation_;
-  inBackground(
-      this, [cachePath = cache::tvPath()] { return cache::loadStations(cachePath); },
-      [this, generation, error](const std::optional<DirectoryResult>& cached) {
-        DirectoryResult result = cached.value_or(DirectoryResult{});
-        result.error = error;
-        deliver(generation, result);
-      });
-}
-
-void TvPlaylist::deliver(quint64 generation, const DirectoryResult& result) {
-  if (generation != generation_) return;
-  setBusy(false);
-  Q_EMIT finished(result);
+  const QString scheme = address_.scheme();
+  const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  const QList<QUrl> addresses =
+      address_.isValid() && !address_.host().isEmpty() && web ? QList<QUrl>{address_} : QList<QUrl>{};
+  query_->ask(
+      addresses, [](const QByteArray& body) { return stationsFromM3u(body, kMaxStations); }, cache::tvPath());
 }
 
 void TvPlaylist::setBusy(bool busy) {

@@ -1,8 +1,8 @@
 #pragma once
-// Ukraine's TV channels from iptv-org's playlist (or KVELORA_TV_PLAYLIST's address).
+// Ukraine's TV channels from iptv-org's playlist (or the address the user configured).
 // A GUI-thread object that never blocks it: the playlist is fetched whole, parsed and
-// cached on worker threads; the dialog filters the channels with stations::matches().
-// Nothing touches the network until load() is called.
+// cached on worker threads (stations/DirectoryQuery.h); the page filters the channels
+// with stations::matches(). Nothing touches the network until load() is called.
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -19,34 +19,34 @@ inline constexpr char kDefaultTvPlaylist[] = "https://iptv-org.github.io/iptv/co
 std::optional<QList<Station>> stationsFromM3u(const QByteArray& bytes, int maxStations);
 }  // namespace stations
 
+class QNetworkAccessManager;
+
+namespace stations {
+class DirectoryQuery;
+}
+
 class TvPlaylist : public QObject {
   Q_OBJECT
  public:
-  explicit TvPlaylist(QObject* parent = nullptr);
+  // network: the program's manager (platform/NetworkPolicy.h); address: the playlist's.
+  TvPlaylist(QNetworkAccessManager* network, const QUrl& address, QObject* parent = nullptr);
   ~TvPlaylist() override;
 
   // Fetches the playlist; a new load() supersedes one under way.
   void load();
 
   // The longest wait for the server's next bytes (10 s unless set; tests shorten it).
-  void setTimeout(int ms) { timeoutMs_ = ms; }
+  void setTimeout(int ms);
   bool isBusy() const { return busy_; }
-  // The playlist's address: KVELORA_TV_PLAYLIST when set, else iptv-org's.
-  static QUrl address();
 
  Q_SIGNALS:
   void busyChanged(bool busy);
   void finished(const DirectoryResult& result);
 
  private:
-  void fetched(const stations::FetchOutcome& outcome);
-  void fallBackToCache(const QString& error);
-  void deliver(quint64 generation, const DirectoryResult& result);
   void setBusy(bool busy);
 
-  QNetworkAccessManager* network_ = nullptr;
-  QPointer<stations::DirectoryFetch> fetch_;
-  quint64 generation_ = 0;
-  int timeoutMs_ = stations::kDefaultTimeoutMs;
+  QUrl address_;
+  stations::DirectoryQuery* query_;
   bool busy_ = false;
 };

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/NetworkPolicy.h"
 #include "platform/PublicAddress.h"
+#include "platform/Services.h"
 #include "stations/CacheTrim.h"
 #include "stations/DirectoryCache.h"
 #include "stations/LogoLoader.h"
@@ -226,7 +228,7 @@ class LogosTest : public QObject {
 
   // The same files through the loader and a server that names them as it likes.
   void servedLogos() {
-    LogoLoader loader({QUrl(trusted_.base())});
+    LogoLoader loader(network::makeManager(this), {QUrl(trusted_.base())});
     for (const hostile_logos::Logo& file : hostile_logos::all()) {
       const Outcome outcome = fetchLogo(loader, trusted_.hostileLogoUrl(file.name));
       QVERIFY2(outcome.loaded == file.loads, qPrintable(file.name));
@@ -277,8 +279,8 @@ class LogosTest : public QObject {
         {QStringLiteral("5 hops"), trusted_.hostileLogoUrl(QStringLiteral("hops/5"))},
         {QStringLiteral("6 hops"), trusted_.hostileLogoUrl(QStringLiteral("hops/6"))},
     };
-    LogoLoader loader({QUrl(trusted_.base() + QStringLiteral("/json/")),
-                       QUrl(QStringLiteral("http://directory.example.org/iptv/ua.m3u"))});
+    LogoLoader loader(network::makeManager(this), {QUrl(trusted_.base() + QStringLiteral("/json/")),
+                                                   QUrl(QStringLiteral("http://directory.example.org/iptv/ua.m3u"))});
     loader.setTimeout(3000);
     const Outcome outcome = fetchLogo(loader, urls.value(where));
     QCOMPARE(outcome.loaded, loads);
@@ -293,7 +295,8 @@ class LogosTest : public QObject {
     DirectoryServer directory;
     qputenv("KVELORA_RADIO_BROWSER", directory.base().toUtf8());
     qputenv("KVELORA_TV_PLAYLIST", "http://tv.invalid/ua.m3u");
-    CataloguePage page(nullptr);
+    resetServices();  // the program reads the directories anew
+    CataloguePage page(services().makeStationSources, nullptr);
     page.show();
     QTRY_VERIFY_WITH_TIMEOUT(page.model()->rowCount() > 0, kWaitMs);
     auto* logos = page.findChild<LogoLoader*>();
@@ -323,7 +326,7 @@ class LogosTest : public QObject {
   void clearQueueAbortsFetches() {
     DirectoryServer directory;
     directory.setAnswerDelay(600);
-    LogoLoader loader({QUrl(directory.base())});
+    LogoLoader loader(network::makeManager(this), {QUrl(directory.base())});
     QSignalSpy loaded(&loader, &LogoLoader::loaded);
     QSignalSpy failed(&loader, &LogoLoader::failed);
     QStringList urls;

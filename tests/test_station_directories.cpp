@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+#include "platform/NetworkPolicy.h"
 #include "platform/Version.h"
 #include "stations/DirectoryCache.h"
 #include "stations/DirectoryNetwork.h"
@@ -15,8 +16,10 @@
 #include "stations/LogoLoader.h"
 #include "stations/RadioBrowser.h"
 #include "stations/Sanitize.h"
+#include "stations/StationSources.h"
 #include "stations/TvPlaylist.h"
 #include "support/DirectoryServer.h"
+#include "windows/stations/DirectoryMessages.h"
 
 using Fault = DirectoryServer::Fault;
 Q_DECLARE_METATYPE(DirectoryServer::Fault)
@@ -25,10 +28,20 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
+// The program's network policy, and the directories the environment names, as the program reads them.
+QNetworkAccessManager* programNetwork() {
+  static QNetworkAccessManager* const manager = network::makeManager(QCoreApplication::instance());
+  return manager;
+}
+stations::DirectoryConfig directories() { return stations::DirectoryConfig::fromEnvironment(); }
+
+// What the catalogue page says of a result's failure; empty when there is none.
+QString errorOf(const DirectoryResult& result) { return directoryFailureText(result.failure, result.httpStatus); }
+
 // Runs one search or playlist load and returns what it delivered.
 DirectoryResult fetchOnce(bool radio, int timeoutMs, const QString& text = QString(), bool allCountries = false) {
-  RadioBrowser browser;
-  TvPlaylist playlist;
+  RadioBrowser browser(programNetwork(), directories().radioBrowserBases);
+  TvPlaylist playlist(programNetwork(), directories().tvPlaylist);
   browser.setTimeout(timeoutMs);
   playlist.setTimeout(timeoutMs);
   QSignalSpy browserSpy(&browser, &RadioBrowser::finished);
@@ -38,7 +51,8 @@ DirectoryResult fetchOnce(bool radio, int timeoutMs, const QString& text = QStri
     browser.search(text, allCountries);
   else
     playlist.load();
-  if (!spy.wait(kWaitMs)) return DirectoryResult{{}, QStringLiteral("(no result in time)"), {}, false};
+  if (!spy.wait(kWaitMs))
+    return DirectoryResult{{}, stations::FetchFailure::timeout, -1, {}, false};  // no result in time
   return spy.takeFirst().at(0).value<DirectoryResult>();
 }
 
@@ -140,7 +154,7 @@ class StationDirectoriesTest : public QObject {
     pointAt(radio, faultyBase);
     server_.setFault(fault);
     const DirectoryResult first = fetchOnce(radio, kTimeoutMs);
-    QCOMPARE(first.error, error);
+    QCOMPARE(errorOf(first), error);
     QVERIFY(!first.fromCache);
     if (count >= 0) QCOMPARE(first.stations.size(), count);
     verifyClean(first);
@@ -172,12 +186,12 @@ class StationDirectoriesTest : public QObject {
     pointAt(radio, server_.base());
     server_.setFault(Fault::none);
     const DirectoryResult good = fetchOnce(radio, kTimeoutMs);
-    QVERIFY(good.error.isEmpty());
+    QVERIFY(!good.failed());
     QVERIFY(!good.stations.isEmpty());
     pointAt(radio, faultyBase);
     server_.setFault(fault);
     const DirectoryResult cached = fetchOnce(radio, kTimeoutMs);
-    QCOMPARE(cached.error, error);
+    QCOMPARE(errorOf(cached), error);
     QVERIFY(cached.fromCache);
     QCOMPARE(cached.stations, good.stations);
     QCOMPARE(cached.fetchedAt, good.fetchedAt);
@@ -196,7 +210,7 @@ class StationDirectoriesTest : public QObject {
     const QString firstBase = fault == Fault::none ? DirectoryServer::refusedBase() : first.base();
     qputenv("KVELORA_RADIO_BROWSER", (firstBase + QLatin1Char(' ') + server_.base() + QLatin1Char('/')).toUtf8());
     const DirectoryResult result = fetchOnce(true, 1000);
-    QCOMPARE(result.error, QString());
+    QCOMPARE(errorOf(result), QString());
     QCOMPARE(namesOf(result), DirectoryServer::radioNames(true, false));
     QCOMPARE(server_.requests().size(), 1);
     if (fault != Fault::none) QCOMPARE(first.requests().size(), 1);
@@ -230,7 +244,7 @@ class StationDirectoriesTest : public QObject {
 
   // When the SRV lookup fails, the search goes to the round-robin name.
   void srvFailureFallsBackToTheRoundRobinName() {
-    RadioBrowser browser;
+    RadioBrowser browser(programNetwork(), directories().radioBrowserBases);
     int lookups = 0;
     browser.setServerLookup(
         [&lookups](QObject*, std::function<void(const QStringList&)> done) {
@@ -242,7 +256,7 @@ class StationDirectoriesTest : public QObject {
     browser.search(QStringLiteral("Roks"), false);
     QVERIFY(finished.wait(kWaitMs));
     const DirectoryResult result = finished.first().at(0).value<DirectoryResult>();
-    QCOMPARE(result.error, QString());
+    QCOMPARE(errorOf(result), QString());
     QCOMPARE(namesOf(result), QStringList{QStringLiteral("Radio Roks")});
     QCOMPARE(lookups, 1);
     QCOMPARE(server_.requests().size(), 1);
@@ -265,7 +279,7 @@ class StationDirectoriesTest : public QObject {
     QFETCH(QStringList, names);
     qputenv("KVELORA_RADIO_BROWSER", server_.base().toUtf8());
     const DirectoryResult result = fetchOnce(true, 5000, text, allCountries);
-    QCOMPARE(result.error, QString());
+    QCOMPARE(errorOf(result), QString());
     QCOMPARE(namesOf(result), names);
     QVERIFY(result.fetchedAt.isValid());
     const QUrlQuery query(QUrl(server_.requests().value(0)).query());
@@ -300,9 +314,9 @@ class StationDirectoriesTest : public QObject {
   void nothingIsFetchedUntilAsked() {
     qputenv("KVELORA_RADIO_BROWSER", server_.base().toUtf8());
     qputenv("KVELORA_TV_PLAYLIST", server_.tvPlaylistUrl().toUtf8());
-    RadioBrowser browser;
-    TvPlaylist playlist;
-    LogoLoader logos;
+    RadioBrowser browser(programNetwork(), directories().radioBrowserBases);
+    TvPlaylist playlist(programNetwork(), directories().tvPlaylist);
+    LogoLoader logos(programNetwork(), directories().trustedOrigins());
     QTest::qWait(200);
     QCOMPARE(server_.requests(), QStringList());
   }
@@ -312,7 +326,7 @@ class StationDirectoriesTest : public QObject {
   void countsClicks() {
     qputenv("KVELORA_RADIO_BROWSER", server_.base().toUtf8());
     const QString id = QStringLiteral("9617a958-0601-11e8-ae97-52543be04c81");
-    RadioBrowser browser;
+    RadioBrowser browser(programNetwork(), directories().radioBrowserBases);
     browser.countClick(QStringLiteral("../../json/servers"));
     browser.countClick(id);
     QTRY_COMPARE(server_.clicks(), QStringList{id});
@@ -324,7 +338,7 @@ class StationDirectoriesTest : public QObject {
   void newerSearchSupersedesOlder() {
     qputenv("KVELORA_RADIO_BROWSER", server_.base().toUtf8());
     server_.setAnswerDelay(400);
-    RadioBrowser browser;
+    RadioBrowser browser(programNetwork(), directories().radioBrowserBases);
     QSignalSpy finished(&browser, &RadioBrowser::finished);
     QSignalSpy busy(&browser, &RadioBrowser::busyChanged);
     browser.search(QStringLiteral("Roks"), false);
@@ -346,9 +360,9 @@ class StationDirectoriesTest : public QObject {
     qputenv("KVELORA_TV_PLAYLIST", server_.tvPlaylistUrl().toUtf8());
     server_.setAnswerDelay(300);
     for (const int lifeMs : {0, 100, 320, 340}) {
-      auto* browser = new RadioBrowser;
-      auto* playlist = new TvPlaylist;
-      auto* logos = new LogoLoader({QUrl(server_.base())});
+      auto* browser = new RadioBrowser(programNetwork(), directories().radioBrowserBases);
+      auto* playlist = new TvPlaylist(programNetwork(), directories().tvPlaylist);
+      auto* logos = new LogoLoader(programNetwork(), {QUrl(server_.base())});
       browser->search(QString(), true);
       browser->countClick(QStringLiteral("9617a958-0601-11e8-ae97-52543be04c81"));
       playlist->load();
@@ -364,7 +378,7 @@ class StationDirectoriesTest : public QObject {
   void loadsTheTvPlaylist() {
     qputenv("KVELORA_TV_PLAYLIST", server_.tvPlaylistUrl().toUtf8());
     const DirectoryResult result = fetchOnce(false, 5000);
-    QCOMPARE(result.error, QString());
+    QCOMPARE(errorOf(result), QString());
     QCOMPARE(namesOf(result), DirectoryServer::tvNames());
     QCOMPARE(result.stations.at(0).tags, QStringLiteral("News"));
     QCOMPARE(result.stations.at(0).logo, server_.logoUrl(QStringLiteral("small.png")));
@@ -436,7 +450,7 @@ class StationDirectoriesTest : public QObject {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const DirectoryResult unsaved = fetchOnce(false, 5000);
-    QCOMPARE(unsaved.error, QString());
+    QCOMPARE(errorOf(unsaved), QString());
     QCOMPARE(namesOf(unsaved), DirectoryServer::tvNames());
     QVERIFY(blocker.remove());
 
@@ -452,7 +466,7 @@ class StationDirectoriesTest : public QObject {
     qputenv("KVELORA_TV_PLAYLIST", (DirectoryServer::refusedBase() + QStringLiteral("/ua.m3u")).toUtf8());
     const DirectoryResult cached = fetchOnce(false, 5000);
     QVERIFY(cached.fromCache);
-    QCOMPARE(cached.error, QStringLiteral("Немає з'єднання з каталогом"));
+    QCOMPARE(errorOf(cached), QStringLiteral("Немає з'єднання з каталогом"));
     QCOMPARE(cached.fetchedAt, then);
     QCOMPARE(cached.stations.size(), 1);
     QCOMPARE(cached.stations.first().name, QStringLiteral("Kept"));
@@ -474,7 +488,7 @@ class StationDirectoriesTest : public QObject {
     QFETCH(bool, loads);
     const QString url = server_.logoUrl(name);
     {
-      LogoLoader loader({QUrl(server_.base())});
+      LogoLoader loader(programNetwork(), {QUrl(server_.base())});
       QSignalSpy loaded(&loader, &LogoLoader::loaded);
       QSignalSpy failed(&loader, &LogoLoader::failed);
       loader.request(url);
@@ -496,7 +510,7 @@ class StationDirectoriesTest : public QObject {
     }
     if (!loads) return;
     server_.clearRequests();
-    LogoLoader again({QUrl(server_.base())});
+    LogoLoader again(programNetwork(), {QUrl(server_.base())});
     QSignalSpy loaded(&again, &LogoLoader::loaded);
     again.request(url);
     QVERIFY(loaded.wait(kWaitMs));

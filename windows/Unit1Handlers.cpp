@@ -105,7 +105,7 @@ void TForm1::N1Click() { services().shell->open(QUrl(siteBase() + u'/')); }
 
 void TForm1::N2Click() {
   if (!stationsWindow_) {
-    stationsWindow_ = new StationsWindow(services().settingsFolder);
+    stationsWindow_ = new StationsWindow(services().settingsFolder, services().makeStationSources);
     connect(stationsWindow_, &StationsWindow::playRequested, this,
             [this](const QString& name, const QString& url, const StreamHeaders& headers) {
               runHandler([&] { playStation(name, url, headers); });

@@ -15,31 +15,16 @@
 #include "stations/RadioBrowser.h"
 #include "stations/Sanitize.h"
 #include "stations/TvPlaylist.h"
+#include "windows/stations/DirectoryMessages.h"
 #include "windows/stations/StationListModel.h"
 
-namespace {
-
-// The directory servers the user configured (KVELORA_RADIO_BROWSER's bases, KVELORA_TV_PLAYLIST):
-// logos on their origins may be fetched even from a private address.
-QList<QUrl> configuredDirectoryOrigins() {
-  QList<QUrl> origins;
-  QStringList addresses = qEnvironmentVariable("KVELORA_RADIO_BROWSER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  addresses.append(qEnvironmentVariable("KVELORA_TV_PLAYLIST").trimmed());
-  for (const QString& address : std::as_const(addresses)) {
-    const QUrl url(address);
-    if (url.isValid() && !url.host().isEmpty()) origins.append(url);
-  }
-  return origins;
-}
-
-}  // namespace
-
-CataloguePage::CataloguePage(QWidget* parent)
-    : QWidget(parent),
-      radio_(new RadioBrowser(this)),
-      tv_(new TvPlaylist(this)),
-      logos_(new LogoLoader(configuredDirectoryOrigins(), this)),
-      model_(new StationListModel(logos_, this)) {
+CataloguePage::CataloguePage(const std::function<stations::StationSources(QObject*)>& makeSources, QWidget* parent)
+    : QWidget(parent) {
+  const stations::StationSources sources = makeSources(this);
+  radio_ = sources.radio;
+  tv_ = sources.tv;
+  logos_ = sources.logos;
+  model_ = new StationListModel(logos_, this);
   searchBox = new QLineEdit(this);
   searchBox->setObjectName(QStringLiteral("searchBox"));
   searchBox->setPlaceholderText(QStringLiteral("Пошук за назвою"));
@@ -177,8 +162,8 @@ void CataloguePage::showResult(const DirectoryResult& result) {
   model_->setStations(result.stations);
   if (model_->rowCount() > 0) results->setCurrentIndex(model_->index(0));
   QString text;
-  if (!result.error.isEmpty()) {
-    text = result.error;
+  if (result.failed()) {
+    text = directoryFailureText(result.failure, result.httpStatus);
     if (result.fromCache)
       text += QStringLiteral(" Показано збережені результати (") +
               ageText(result.fetchedAt, QDateTime::currentDateTimeUtc()) + QStringLiteral(").");

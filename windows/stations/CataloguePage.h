@@ -7,9 +7,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 #include "player/StreamHeaders.h"
 #include "stations/Favourites.h"
 #include "stations/Station.h"
+#include "stations/StationSources.h"
 
 class LogoLoader;
 class QCheckBox;
@@ -28,7 +31,9 @@ class CataloguePage : public QWidget {
  public:
   static constexpr int kTypingPauseMs = 350;
 
-  explicit CataloguePage(QWidget* parent);
+  // makeSources: the directory clients, made for the page (app/ makes them on the
+  // program's network manager and the directories the user configured).
+  CataloguePage(const std::function<stations::StationSources(QObject*)>& makeSources, QWidget* parent);
 
   QLineEdit* searchBox;          // search as one types
   QRadioButton* radioChoice;     // "Радіо"

@@ -24,12 +24,14 @@ const Form::Design kDesign{QStringLiteral("Відкрити URL"),
 
 }  // namespace
 
-StationsWindow::StationsWindow(const QString& settingsFolder) : Form(kDesign) {
+StationsWindow::StationsWindow(const QString& settingsFolder,
+                               const std::function<stations::StationSources(QObject*)>& makeSources)
+    : Form(kDesign) {
   setFont(fonts::arial(9));
   tabs = new QTabWidget(client());
   tabs->setObjectName(QStringLiteral("tabs"));
   addressPage = new AddressPage(settingsFolder + kRecentFile, tabs);
-  cataloguePage = new CataloguePage(tabs);
+  cataloguePage = new CataloguePage(makeSources, tabs);
   favouritesPage = new FavouritesPage(settingsFolder + kFavouritesFile, tabs);
   tabs->addTab(addressPage, QStringLiteral("Адреса"));
   tabs->addTab(cataloguePage, QStringLiteral("Каталог"));

@@ -4,9 +4,12 @@
 // directories ("Каталог") and the user's favourites ("Обране"). A station chosen on
 // any page is asked to play through playRequested, which the main window answers as
 // it answers a channel list. GUI thread.
+#include <functional>
+
 #include "platform/Form.h"
 #include "player/StreamHeaders.h"
 #include "stations/Favourites.h"
+#include "stations/StationSources.h"
 
 class AddressPage;
 class CataloguePage;
@@ -20,7 +23,8 @@ class StationsWindow : public Form {
   static const QString kFavouritesFile;  // "favourites.m3u"
   static const QString kRecentFile;      // "recent.m3u"
 
-  explicit StationsWindow(const QString& settingsFolder);
+  // makeSources: the directory clients for the catalogue page (CataloguePage).
+  StationsWindow(const QString& settingsFolder, const std::function<stations::StationSources(QObject*)>& makeSources);
 
   QTabWidget* tabs;
   AddressPage* addressPage;
