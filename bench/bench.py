@@ -275,7 +275,9 @@ class Bench:
 
 
 def rows(bench):
-    radio, v320, v720 = (bench.base + name for name in ("radio.mp3", "v320.ts", "v720.ts"))
+    """The rows in the order they run; bench None gives them for their keys and titles only."""
+    base = bench.base if bench else ""
+    radio, v320, v720 = (base + name for name in ("radio.mp3", "v320.ts", "v720.ts"))
     goal = measure.Goal
     cpu = "% of a core, tree + display"
     return [
@@ -300,8 +302,29 @@ def rows(bench):
     ]
 
 
+# Seconds one run takes besides its CPU window and settling, by kind of row, as seen on the development
+# machine: a first sound waits 2.5 s for its sink to render finely, a first paint 2 s for the settled picture.
+RUN_SECONDS = {"change": 3, "first": 3, "sound": 4, "sound-cold": 4.5, "paint": 3.5, "paint-cold": 4}
+
+
+def estimate(args, chosen):
+    """Expected minutes of a run of the chosen rows."""
+    total = 20  # displays, sound server, media, calibration
+    for row in chosen:
+        runs = len(row.players) * (args.rounds + args.warm_ups)
+        if row.key in RUN_SECONDS:
+            total += runs * RUN_SECONDS[row.key]
+        else:
+            total += len(row.players) * (args.rounds * (args.settle + args.window + 1)
+                                         + args.warm_ups * (args.settle + min(args.window, WARM_UP_WINDOW) + 1))
+    return total / 60
+
+
 def main():
     args = options()
+    keys = [r.key for r in rows(None)]
+    if args.rows and not set(args.rows.split(",")) <= set(keys):
+        sys.exit(f"--rows takes some of: {','.join(keys)}")
     measure.interrupt_as_exit()
     install()
     build(args.build)
@@ -310,6 +333,7 @@ def main():
     results = {}
     try:
         chosen = [r for r in rows(bench) if not args.rows or r.key in args.rows.split(",")]
+        say(f"expected to take about {estimate(args, chosen):.0f} min")
         for row in chosen:
             if not row.key.startswith("sound"):
                 bench.sound.quiet()  # the silence stream costs the sound server a share of a core
