@@ -92,7 +92,6 @@ def main():
         url = f"http://127.0.0.1:{port}/tone.mp3"
         work = tempfile.mkdtemp(prefix="kvelora-bench-")
         os.chmod(work, 0o777)
-        rows = []
 
         # First audio.
         first = {"Kvelora (300 ms caching)": [], "libVLC default (1000 ms)": [], "cvlc": [], "ffplay": []}

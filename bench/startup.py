@@ -13,7 +13,6 @@ import ctypes
 import os
 import socket
 import subprocess
-import sys
 import threading
 import time
 
