@@ -26,7 +26,8 @@ The method (measure.py and startup.py hold it, for other benches to reuse):
     less the sound path's own delay (a tone written at a known moment into an open stream on the sink).
   - Main window painted: from just before exec to the first frame of the player's largest window that
     already shows the picture it settles to (its controls drawn), with the pixels that keep changing
-    (video, a moving text) left out. mpv's idle window is plain black: it is timed to its video picture.
+    (video, a moving text) left out, and Kvelora's advert frame, a web page it loads after its first
+    paint. mpv's idle window is plain black: it is timed to its video picture.
   - Cold start: the same starts after the player's binary and every file its process tree mapped in an
     earlier run are dropped from the page cache with posix_fadvise(DONTNEED); the rest of the cache stays.
   - Channel change is timed inside Kvelora's player (bench_first_audio): from the locator's hand-over,
@@ -63,6 +64,10 @@ SINKS = {"Kvelora": "kvelora", "VLC (Qt)": "vlc", "mpv": "mpv", "cvlc": "cvlc", 
 VIDEO_W, VIDEO_H = 292, 265
 # VLC sizes its video window by a zoom of the video's own size, so the zoom is per stream.
 VIDEO_WIDTHS = {"v320.ts": 320, "v720.ts": 1280}
+# Kvelora's advert frame shows a web page, not a control of the window, and the program starts its web
+# engine after the first paint on purpose: the first paint leaves it out. The frame's place in the client
+# area (340, 280, 160 x 80) moved by where the client area starts in the window, under the title bar and menu.
+KVELORA_PAGE = (340 + 3, 280 + 42, 160, 80)
 WARM_UP_WINDOW = 5  # s: a warm-up run is discarded, so its CPU window is short
 
 
@@ -239,7 +244,8 @@ class Bench:
     def first_paint(self, player, cold=False):
         start = self.starter(player, self.base + "v320.ts" if player == "mpv" else None)
         self._cold(player, cold)
-        ms, process = startup.first_paint(self.displays[player], start)
+        ignore = [KVELORA_PAGE] if player == "Kvelora" else []
+        ms, process = startup.first_paint(self.displays[player], start, ignore=ignore)
         self._learn(player, process)
         measure.stop(process)
         return ms

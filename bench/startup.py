@@ -212,17 +212,27 @@ class Tiles:
         return numpy.abs(self.pixels - other.pixels).mean(axis=2) <= self.CLOSE
 
 
-def painted(frames, match=0.9):
+def _outside(shape, ignore):
+    """True for the tiles that touch none of the rectangles (x, y, width, height) in ignore."""
+    import numpy
+    keep = numpy.ones(shape, dtype=bool)
+    for x, y, w, h in ignore:
+        keep[max(0, y // TILE):(y + h + TILE - 1) // TILE, max(0, x // TILE):(x + w + TILE - 1) // TILE] = False
+    return keep
+
+
+def painted(frames, match=0.9, ignore=()):
     """The time of the first frame that shows the settled picture with its controls drawn, or None.
     frames: [(time, width, height, pixels)], distinct pictures in order, the last REFERENCE s settled.
     The settled picture is the last frame; its still tiles are those the last REFERENCE s never changed
     (a video or a moving text changes the others). A frame shows it when it is the same size, no still
     tile that held detail all along the last REFERENCE s (a control, a text, an edge) is plain in it,
-    and at least match of the still tiles are the settled ones (Tiles.same)."""
+    and at least match of the still tiles are the settled ones (Tiles.same). The rectangles in ignore
+    (window pixels) are not the window's own controls (a web page inside it) and are left out."""
     import numpy
     end, width, height, data = frames[-1]
     last = Tiles(width, height, data)
-    still = numpy.ones_like(last.plain)
+    still = _outside(last.plain.shape, ignore)
     detail = last.detail.copy()
     for t, w, h, d in frames:
         if t >= end - REFERENCE and (w, h) == (width, height):
@@ -252,10 +262,10 @@ def _coloured(picture):
     return bool(pixels.size) and bool((pixels != pixels[0]).any())
 
 
-def first_paint(display, start, settle=2.0, timeout=15):
+def first_paint(display, start, settle=2.0, timeout=15, ignore=()):
     """ms from start() (called just after the clock is read; it returns the Popen) to the first frame of
-    the main window that shows its settled picture (painted()): the picture settle s after the window
-    first showed more than one colour. Returns (ms or None, process); the caller stops the process."""
+    the main window that shows its settled picture (painted(), ignore passed on): the picture settle s
+    after the window first showed more than one colour. Returns (ms or None, process); the caller stops the process."""
     from Xlib import display as xdisplay
     x = xdisplay.Display(display.name)
     frames = []
@@ -277,7 +287,7 @@ def first_paint(display, start, settle=2.0, timeout=15):
             time.sleep(0.004)
     finally:
         x.close()
-    at = painted(frames) if coloured is not None else None
+    at = painted(frames, ignore=ignore) if coloured is not None else None
     return (None if at is None else (at - started) * 1000), process
 
 
