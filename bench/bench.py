@@ -56,7 +56,7 @@ from report import Row, print_report  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
 PACKAGES = ["xvfb", "openbox", "pulseaudio", "pulseaudio-utils", "ffmpeg", "mpv", "vlc-bin", "vlc-plugin-qt",
-            "vlc-plugin-video-output", "python3-xlib", "util-linux"]
+            "vlc-plugin-video-output", "python3-xlib", "python3-numpy", "util-linux"]
 PLAYERS = ["Kvelora", "VLC (Qt)", "mpv", "cvlc", "ffplay"]
 WINDOWED = ["Kvelora", "VLC (Qt)", "mpv"]
 SINKS = {"Kvelora": "kvelora", "VLC (Qt)": "vlc", "mpv": "mpv", "cvlc": "cvlc", "ffplay": "ffplay"}

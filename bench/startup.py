@@ -4,9 +4,10 @@ drawn, and either with its files in the page cache or evicted from it first (a c
 Benches import this module beside measure.py. Single-threaded for its callers; Onset reads the recording
 on a thread of its own and hands back one number.
 
-  sound = SoundServer(["kvelora", "mpv"])       # a PulseAudio daemon of the bench's own, a null sink each
+  sound = SoundServer(["kvelora", "mpv"], work) # a PulseAudio daemon of the bench's own, a null sink each
+  sound.calibrate("mpv")                        # the sound path's own delay, ms: taken off the onsets
   sound.listen("mpv"); onset = Onset(sound, "mpv"); t0 = monotonic(); start(); onset.wait() - t0
-  first_paint(display, start)                   # ms from the start to the settled picture's first frame
+  ms, process = first_paint(display, start)     # from the start to the settled picture's first frame
   files = mapped_files(pid); evict(files)       # the program's binary and libraries out of the page cache
 """
 import ctypes
@@ -229,7 +230,6 @@ def painted(frames, match=0.9, ignore=()):
     tile that held detail all along the last REFERENCE s (a control, a text, an edge) is plain in it,
     and at least match of the still tiles are the settled ones (Tiles.same). The rectangles in ignore
     (window pixels) are not the window's own controls (a web page inside it) and are left out."""
-    import numpy
     end, width, height, data = frames[-1]
     last = Tiles(width, height, data)
     still = _outside(last.plain.shape, ignore)
