@@ -107,7 +107,11 @@ class Display:
         self.name = f":{number.decode().strip()}"
         self.openbox = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=self.name),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self._wait_for_window_manager()
+        try:
+            self._wait_for_window_manager()
+        except BaseException:
+            self.close()  # a display that failed to come up leaves no server behind
+            raise
 
     def _wait_for_window_manager(self, timeout=10):
         from Xlib import display as xdisplay
