@@ -16,11 +16,13 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import measure  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "build-bench")
 RUNS = 3
 CPU_SECONDS = 30
-TICKS = os.sysconf("SC_CLK_TCK")
 NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 
 
@@ -33,10 +35,8 @@ def build():
 
 
 def cpu_seconds(pid):
-    """User plus system time of a process and its threads."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+    """User plus system time of a process's whole tree, threads and reaped children included."""
+    return measure.tree_ticks(pid) / measure.TICKS
 
 
 def wait_for_audio(path, started, timeout=15.0):
@@ -80,9 +80,7 @@ def external(kind, url, wav):
     return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def median(values):
-    values = sorted(v for v in values if v is not None)
-    return values[len(values) // 2] if values else None
+median = measure.median
 
 
 def main():
@@ -94,7 +92,6 @@ def main():
         url = f"http://127.0.0.1:{port}/tone.mp3"
         work = tempfile.mkdtemp(prefix="kvelora-bench-")
         os.chmod(work, 0o777)
-        rows = []
 
         # First audio.
         first = {"Kvelora (300 ms caching)": [], "libVLC default (1000 ms)": [], "cvlc": [], "ffplay": []}
@@ -124,9 +121,7 @@ def main():
         for kind in ("cvlc", "ffplay"):
             process = external(kind, url, os.path.join(work, f"cpu-{kind}.wav"))
             time.sleep(3)
-            pid = process.pid
-            if kind == "cvlc":  # setpriv execs cvlc, which execs vlc: same pid
-                pass
+            pid = process.pid  # setpriv execs cvlc, which execs vlc: the same pid
             before = cpu_seconds(pid)
             time.sleep(CPU_SECONDS)
             cpu[kind] = (cpu_seconds(pid) - before) / CPU_SECONDS * 100
