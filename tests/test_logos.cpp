@@ -96,8 +96,8 @@ class LogosTest : public QObject {
     qputenv("XDG_CACHE_HOME", home.path().toUtf8());
     const QString folder = stations::cache::folder();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const QString& spec : files) {
-      const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString& entry : files) {
+      const QStringList parts = entry.split(QLatin1Char(':'));
       writeAged(folder + u'/' + parts[0], parts[1].toLongLong() * 1024, parts[2].toInt(), now);
     }
     stations::cache::trim({50 * 1024, 30, 30 * 1024, 7}, now);
