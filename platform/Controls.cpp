@@ -99,10 +99,11 @@ void TImage::keyPressEvent(QKeyEvent* event) {
   QLabel::keyPressEvent(event);
 }
 
-// The focus shows as the style's focus frame around the picture or the text.
+// The focus shows as the style's focus frame around the picture or the text, once the
+// keyboard has moved the focus in this window (as Qt's own styles draw it).
 void TImage::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  if (!hasFocus()) return;
+  if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
   QPainter painter(this);
   QStyleOptionFocusRect focus;
   focus.initFrom(this);

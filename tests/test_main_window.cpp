@@ -183,6 +183,9 @@ class MainWindowTest : public QObject {
     QVERIFY(Form1->Image32->isVisibleTo(Form1));
     QCOMPARE(Form1->focusWidget(), Form1->sButton1);
     QCOMPARE(Form1->Image32->grab().toImage(), plain);
+    Form1->Image32->setFocus(Qt::OtherFocusReason);  // given by the program, not reached by the keyboard
+    QCOMPARE(Form1->Image32->grab().toImage(), plain);
+    Form1->sButton1->setFocus();
 
     QTest::keyClick(Form1->sButton1, Qt::Key_Tab);
     QCOMPARE(Form1->focusWidget(), Form1->Image32);
