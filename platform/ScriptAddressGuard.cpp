@@ -18,17 +18,22 @@ const char kGuard[] = R"js(
     var bare = address.replace(/[\t\n\r]/g, '').replace(/^[\u0000-\u0020]+/, '');
     return /^javascript:/i.test(bare);
   }
-  function linkOf(event) {
-    var path = event.composedPath ? event.composedPath() : [event.target];
-    for (var i = 0; i < path.length; ++i) {
-      var node = path[i];
-      if (node && (node.localName === 'a' || node.localName === 'area') && node.hasAttribute('href')) return node;
-    }
-    return null;
+  var XLINK = 'http://www.w3.org/1999/xlink';
+  // Where a link leads: its href, or an SVG link's xlink:href.
+  function targetOf(node) {
+    if (!node || !node.getAttribute || (node.localName !== 'a' && node.localName !== 'area')) return null;
+    if (node.hasAttribute('href')) return node.getAttribute('href');
+    return node.hasAttributeNS(XLINK, 'href') ? node.getAttributeNS(XLINK, 'href') : null;
   }
   function stopLink(event) {
-    var link = linkOf(event);
-    if (link && runsScript(link.getAttribute('href'))) event.preventDefault();
+    var path = event.composedPath ? event.composedPath() : [event.target];
+    for (var i = 0; i < path.length; ++i) {
+      var target = targetOf(path[i]);
+      if (target !== null) {
+        if (runsScript(target)) event.preventDefault();
+        return;
+      }
+    }
   }
   window.addEventListener('click', stopLink, true);
   window.addEventListener('auxclick', stopLink, true);
@@ -45,19 +50,33 @@ const char kGuard[] = R"js(
     var attribute = element && sources[element.localName];
     if (attribute && runsScript(element.getAttribute(attribute))) element.setAttribute(attribute, 'about:blank');
   }
+  // What is added under a root, the open shadow roots the markup declares included:
+  // an observer of the document does not see into them, so each gets one of its own.
+  var watched = new WeakSet();
   function sweep(root) {
     if (!root || !root.querySelectorAll) return;
     blank(root);
-    var found = root.querySelectorAll('iframe, frame, embed, object');
-    for (var i = 0; i < found.length; ++i) blank(found[i]);
+    var found = root.querySelectorAll('*');
+    for (var i = 0; i < found.length; ++i) {
+      blank(found[i]);
+      if (found[i].shadowRoot) watch(found[i].shadowRoot);
+    }
+    if (root.shadowRoot) watch(root.shadowRoot);
   }
-  new MutationObserver(function (records) {
+  var observer = new MutationObserver(function (records) {
     for (var i = 0; i < records.length; ++i) {
       var record = records[i];
       if (record.type === 'attributes') blank(record.target);
       for (var j = 0; j < record.addedNodes.length; ++j) sweep(record.addedNodes[j]);
     }
-  }).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ['src', 'data']});
+  });
+  function watch(root) {
+    if (watched.has(root)) return;
+    watched.add(root);
+    observer.observe(root, {childList: true, subtree: true, attributes: true, attributeFilter: ['src', 'data']});
+    sweep(root);
+  }
+  watch(document);
 })();
 )js";
 

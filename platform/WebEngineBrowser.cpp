@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/NetworkPolicy.h"
 #include "platform/PagePlaceholder.h"
 #include "platform/RendererMemoryWatch.h"
 #include "platform/ScriptAddressGuard.h"
@@ -55,6 +56,8 @@ QWebEngineProfile* privateProfile() {
     p->setUrlRequestInterceptor(new WebOnlyInterceptor(p));
     webguard::refuseScriptAddresses(p);
     p->setSpellCheckEnabled(false);
+    // Sites see the program's name beside the engine's own.
+    p->setHttpUserAgent(p->httpUserAgent() + QLatin1Char(' ') + QString::fromLatin1(network::userAgent()));
     QObject::connect(p, &QWebEngineProfile::downloadRequested, p,
                      [](QWebEngineDownloadRequest* download) { download->cancel(); });
     return p;

@@ -7,6 +7,7 @@
 
 #include "app/WebEngineStartup.h"
 #include "platform/Error.h"
+#include "platform/Version.h"
 #include "platform/WebEngineBrowser.h"
 #include "support/HttpServer.h"
 
@@ -154,6 +155,11 @@ class WebSafetyTest : public QObject {
                                                            ran + "\"; document.body.appendChild(f);");
     QTest::newRow("frame sent there") << QByteArray("<iframe id=f src='about:blank'></iframe>")
                                       << QByteArray("setTimeout(function () { f.src = \"" + ran + "\"; }, 100);");
+    QTest::newRow("SVG link") << "<svg><a id=a xlink:href=\"" + ran + "\"><text y=10>a</text></a></svg>"
+                              << QByteArray(
+                                     "a.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));");
+    QTest::newRow("frame in a declared shadow root")
+        << "<div><template shadowroot=open><iframe src=\"" + ran + "\"></iframe></template></div>" << QByteArray();
     QTest::newRow("refresh") << "<meta http-equiv=refresh content=\"0;url=" + ran + "\">" << QByteArray();
   }
   void scriptAddresses() {
@@ -174,6 +180,20 @@ class WebSafetyTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title().startsWith(QStringLiteral("done:")), 10000);
     QCOMPARE(browser.view()->title(), QStringLiteral("done:stayed"));
     QCOMPARE(browser.view()->url().path(), QStringLiteral("/probe.htm"));
+  }
+
+  // Pages see the program's name and version in the user agent, beside the engine's.
+  void namesTheProgram() {
+    HttpServer server;
+    server.setPage(QStringLiteral("/probe.htm"), probePage("", "done(navigator.userAgent);"));
+    WebEngineBrowser browser;
+    browser.resize(200, 100);
+    browser.show();
+    browser.Navigate(server.base() + QStringLiteral("/probe.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(browser.view()->title().startsWith(QStringLiteral("done:")), 10000);
+    const QString agent = browser.view()->title();
+    QVERIFY2(agent.endsWith(QStringLiteral(" Kvelora/") + version::fullText()), qPrintable(agent));
+    QVERIFY2(agent.contains(QStringLiteral("Chrome/")), qPrintable(agent));
   }
 
   void addresses_data() {
