@@ -14,7 +14,9 @@ namespace {
 const QStringList kNetworkSchemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mms"),
                                      QStringLiteral("mmsh"), QStringLiteral("rtsp")};
 
-CheckedAddress refuse(AddressFault fault, const QString& problem) { return {QString(), problem, fault}; }
+CheckedAddress refuse(AddressFault fault, const QString& subject = QString(), qsizetype bytes = 0) {
+  return {QString(), fault, subject, bytes};
+}
 
 bool hasControlCharacter(const QString& text) {
   for (const QChar c : text) {
@@ -25,11 +27,7 @@ bool hasControlCharacter(const QString& text) {
   return false;
 }
 
-CheckedAddress tooLong(qsizetype bytes) {
-  return refuse(AddressFault::tooLong, QStringLiteral("Адреса задовга: ") + QString::number(bytes) +
-                                           QStringLiteral(" байтів, а можна ") + QString::number(kMaxAddressBytes) +
-                                           QStringLiteral("."));
-}
+CheckedAddress tooLong(qsizetype bytes) { return refuse(AddressFault::tooLong, QString(), bytes); }
 
 // "name:" at the start, where what follows is not a port number: the text names a scheme.
 QString schemeOf(const QString& text) {
@@ -42,28 +40,25 @@ QString schemeOf(const QString& text) {
 // FIFO or a device named here cannot block the caller.
 CheckedAddress checkLocalFile(const QString& path, const QString& shown, bool onDisk) {
   const QFileInfo file(path);
-  if (!file.isAbsolute()) return refuse(AddressFault::invalid, QStringLiteral("Неправильний шлях до файлу: ") + shown);
+  if (!file.isAbsolute()) return refuse(AddressFault::invalidPath, shown);
   if (onDisk) {
-    if (!file.exists()) return refuse(AddressFault::fileMissing, QStringLiteral("Файл не знайдено: ") + shown);
-    if (!file.isFile()) return refuse(AddressFault::notAFile, QStringLiteral("Це не файл: ") + shown);
-    if (!file.isReadable())
-      return refuse(AddressFault::unreadable, QStringLiteral("Файл неможливо прочитати: ") + shown);
+    if (!file.exists()) return refuse(AddressFault::fileMissing, shown);
+    if (!file.isFile()) return refuse(AddressFault::notAFile, shown);
+    if (!file.isReadable()) return refuse(AddressFault::unreadable, shown);
   }
-  return {QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded), QString(), AddressFault::none};
+  return {QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)};
 }
 
 CheckedAddress checkNetwork(const QString& text) {
   const QUrl url(text, QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty())
-    return refuse(AddressFault::invalid, QStringLiteral("Неправильна адреса: ") + text);
-  return {url.toString(QUrl::FullyEncoded), QString(), AddressFault::none};
+  if (!url.isValid() || url.host().isEmpty()) return refuse(AddressFault::invalid, text);
+  return {url.toString(QUrl::FullyEncoded)};
 }
 
 CheckedAddress check(const QString& typed, bool onDisk) {
   const QString text = typed.trimmed();
-  if (text.isEmpty()) return refuse(AddressFault::empty, QStringLiteral("Введіть адресу потоку або шлях до файлу."));
-  if (hasControlCharacter(text))
-    return refuse(AddressFault::controlCharacters, QStringLiteral("Адреса містить недопустимі керівні символи."));
+  if (text.isEmpty()) return refuse(AddressFault::empty);
+  if (hasControlCharacter(text)) return refuse(AddressFault::controlCharacters);
   // A megabyte of text is refused before anything parses it; the bound is checked
   // again on the address as it is kept, since encoding can lengthen it.
   if (text.size() > kMaxAddressBytes) return tooLong(text.size());
@@ -76,11 +71,9 @@ CheckedAddress check(const QString& typed, bool onDisk) {
     const QString scheme = schemeOf(text);
     if (scheme == QLatin1String("file")) {
       const QUrl url(text, QUrl::StrictMode);
-      if (!url.isValid() || !url.isLocalFile())
-        return refuse(AddressFault::invalid, QStringLiteral("Неправильна адреса файлу: ") + text);
+      if (!url.isValid() || !url.isLocalFile()) return refuse(AddressFault::invalidFileAddress, text);
       if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
-        return refuse(AddressFault::remoteFile,
-                      QStringLiteral("Неправильна адреса файлу (він на іншому комп'ютері): ") + text);
+        return refuse(AddressFault::remoteFile, text);
       // "file://localhost/a" is the file /a; Qt would read its host as a share's.
       QUrl local = url;
       local.setHost(QString());
@@ -91,10 +84,7 @@ CheckedAddress check(const QString& typed, bool onDisk) {
     } else if (kNetworkSchemes.contains(scheme)) {
       checked = checkNetwork(text);
     } else {
-      return refuse(
-          AddressFault::unsupportedScheme,
-          QStringLiteral("Адреси «") + scheme +
-              QStringLiteral(":» не підтримуються. Підходять http, https, mms, mmsh, rtsp або файл на диску."));
+      return refuse(AddressFault::unsupportedScheme, scheme);
     }
   }
   if (!checked.ok()) return checked;

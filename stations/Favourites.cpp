@@ -63,7 +63,7 @@ ImportBatch checkEntries(const QByteArray& m3u, const QString& folder, bool onDi
   }
   for (const M3uEntry& entry : *entries) {
     const QString address = entryAddress(entry.url, folder);
-    const CheckedAddress checked = address.isEmpty() ? CheckedAddress{{}, {}, AddressFault::invalid}
+    const CheckedAddress checked = address.isEmpty() ? CheckedAddress{.address = {}, .fault = AddressFault::invalid}
                                    : onDisk          ? checkAddress(address)
                                                      : checkAddressForm(address);
     if (checked.ok())
@@ -107,10 +107,11 @@ bool Favourites::contains(const QString& url) const {
   return false;
 }
 
-AddressFault Favourites::add(const Favourite& favourite) {
+AddOutcome Favourites::add(const Favourite& favourite) {
   const CheckedAddress checked = checkAddressForm(favourite.url);
-  if (!checked.ok()) return checked.fault;
-  if (contains(checked.address) || entries_.size() >= kMaxCount) return AddressFault::none;
+  if (!checked.ok()) return {AddOutcome::Result::refused, checked};
+  if (contains(checked.address)) return {AddOutcome::Result::duplicate, checked};
+  if (entries_.size() >= kMaxCount) return {AddOutcome::Result::full, checked};
   Favourite entry = favourite;
   entry.url = checked.address;
   entry.name = cleanText(entry.name, kMaxNameChars);
@@ -121,7 +122,7 @@ AddressFault Favourites::add(const Favourite& favourite) {
   entry.stationId = stationIdOrNothing(entry.stationId);
   entries_.append(entry);
   save();
-  return AddressFault::none;
+  return {AddOutcome::Result::added, checked};
 }
 
 void Favourites::rename(int row, const QString& name) {

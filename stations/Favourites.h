@@ -25,6 +25,13 @@ struct Favourite {
   bool operator==(const Favourite&) const = default;
 };
 
+// What add() did: added, or why not.
+struct AddOutcome {
+  enum class Result { added, duplicate, full, refused };
+  Result result = Result::added;
+  CheckedAddress checked{};  // the address as kept, or why the rules refused it
+};
+
 // The entries of a playlist to import, checked against every address rule, the disk
 // included: a local file must be there and be a readable regular file.
 struct ImportBatch {
@@ -63,8 +70,8 @@ class Favourites {
   // Each change is saved at once. Saving can fail (the file became unusable, the
   // disk is full): the change stays in memory for this run, and saved() is false.
   // An address the rules refuse (AddressCheck.h, without looking at the disk) is
-  // not added, and the fault is returned; nor is one already there.
-  AddressFault add(const Favourite& favourite);
+  // not added; nor is one already there, nor any past kMaxCount.
+  AddOutcome add(const Favourite& favourite);
   void rename(int row, const QString& name);
   void remove(int row);
   void move(int from, int to);

@@ -227,15 +227,29 @@ class FavouritesTest : public QObject {
     QCOMPARE(other.list().at(1).stationId, id);
   }
 
+  // A full list takes no more, and says so: the page never reports an add that did not happen.
+  void fullListTakesNoMore() {
+    QByteArray m3u = "#EXTM3U\n";
+    for (int i = 0; i < Favourites::kMaxCount; ++i) m3u += "http://a.example/" + QByteArray::number(i) + '\n';
+    Favourites favourites(file_);
+    QCOMPARE(favourites.importPlaylist(m3u), Favourites::kMaxCount);
+    const stations::AddOutcome outcome =
+        favourites.add({QStringLiteral("Ще одна"), QStringLiteral("http://b.example/")});
+    QCOMPARE(outcome.result, stations::AddOutcome::Result::full);
+    QCOMPARE(favourites.list().size(), Favourites::kMaxCount);
+    QCOMPARE(favourites.add({QStringLiteral("Та сама"), QStringLiteral("http://a.example/7")}).result,
+             stations::AddOutcome::Result::duplicate);
+  }
+
   // Adding, and a favourites file edited by hand, meet the same rules; a local file
   // that is not there now stays a favourite (its disk may come back).
   void addAndLoadFollowTheRules() {
     Favourites favourites(file_);
     const QString huge = QStringLiteral("http://a.example/") + QString(1000000, u'a');
-    QCOMPARE(favourites.add({QStringLiteral("Огром"), huge, {}}), AddressFault::tooLong);
-    QCOMPARE(favourites.add({QStringLiteral("Скрипт"), QStringLiteral("javascript:alert(1)"), {}}),
+    QCOMPARE(favourites.add({QStringLiteral("Огром"), huge, {}}).checked.fault, AddressFault::tooLong);
+    QCOMPARE(favourites.add({QStringLiteral("Скрипт"), QStringLiteral("javascript:alert(1)"), {}}).checked.fault,
              AddressFault::unsupportedScheme);
-    QCOMPARE(favourites.add({QStringLiteral("Чужий"), QStringLiteral("file://host/a.mp3"), {}}),
+    QCOMPARE(favourites.add({QStringLiteral("Чужий"), QStringLiteral("file://host/a.mp3"), {}}).checked.fault,
              AddressFault::remoteFile);
     QVERIFY(favourites.list().isEmpty());
 

@@ -6,6 +6,7 @@
 #include "stations/AddressCheck.h"
 #include "stations/RecentAddresses.h"
 #include "support/TestFiles.h"
+#include "windows/stations/StationMessages.h"
 
 class OpenAddressTest : public QObject {
   Q_OBJECT
@@ -58,7 +59,7 @@ class OpenAddressTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, played);
     const stations::CheckedAddress checked = stations::checkAddress(typed);
-    QVERIFY2(checked.ok(), qPrintable(checked.problem));
+    QVERIFY2(checked.ok(), qPrintable(addressProblemText(checked)));
     QCOMPARE(checked.address, played);
   }
 
@@ -105,7 +106,7 @@ class OpenAddressTest : public QObject {
     QFETCH(QString, reason);
     const stations::CheckedAddress checked = stations::checkAddress(typed);
     QVERIFY(!checked.ok());
-    QVERIFY2(checked.problem.contains(reason), qPrintable(checked.problem));
+    QVERIFY2(addressProblemText(checked).contains(reason), qPrintable(addressProblemText(checked)));
     QVERIFY(checked.address.isEmpty());
   }
 

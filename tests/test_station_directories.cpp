@@ -19,7 +19,7 @@
 #include "stations/StationSources.h"
 #include "stations/TvPlaylist.h"
 #include "support/DirectoryServer.h"
-#include "windows/stations/DirectoryMessages.h"
+#include "windows/stations/StationMessages.h"
 
 using Fault = DirectoryServer::Fault;
 Q_DECLARE_METATYPE(DirectoryServer::Fault)

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "stations/AddressCheck.h"
+#include "windows/stations/StationMessages.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ QString AddressPage::nameFor(const QString& address) {
 
 QString AddressPage::checkedAddress() {
   const stations::CheckedAddress checked = stations::checkAddress(addressBox->currentText());
-  message->setText(checked.problem);
+  message->setText(addressProblemText(checked));
   return checked.address;
 }
 

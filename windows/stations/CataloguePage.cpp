@@ -15,8 +15,8 @@
 #include "stations/RadioBrowser.h"
 #include "stations/Sanitize.h"
 #include "stations/TvPlaylist.h"
-#include "windows/stations/DirectoryMessages.h"
 #include "windows/stations/StationListModel.h"
+#include "windows/stations/StationMessages.h"
 
 CataloguePage::CataloguePage(const std::function<stations::StationSources(QObject*)>& makeSources, QWidget* parent)
     : QWidget(parent) {

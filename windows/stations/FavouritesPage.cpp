@@ -11,6 +11,7 @@
 
 #include "settings/SafeFile.h"
 #include "stations/Background.h"
+#include "windows/stations/StationMessages.h"
 
 namespace {
 
@@ -25,8 +26,15 @@ QString skipWords(stations::AddressFault fault) {
     case AddressFault::unreadable:
     case AddressFault::remoteFile: return QStringLiteral("недоступна адреса");
     case AddressFault::tooLong: return QStringLiteral("задовга адреса");
-    default: return QStringLiteral("непідтримувана адреса");
+    case AddressFault::none:
+    case AddressFault::empty:
+    case AddressFault::controlCharacters:
+    case AddressFault::unsupportedScheme:
+    case AddressFault::invalid:
+    case AddressFault::invalidPath:
+    case AddressFault::invalidFileAddress: break;
   }
+  return QStringLiteral("непідтримувана адреса");
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
@@ -106,11 +114,16 @@ void FavouritesPage::reportSaving() {
 }
 
 QString FavouritesPage::add(const stations::Favourite& favourite) {
-  const stations::CheckedAddress checked = stations::checkAddressForm(favourite.url);
-  if (!checked.ok()) return checked.problem;
-  if (favourites_.contains(checked.address))
-    return QStringLiteral("«") + favourite.name + QStringLiteral("» вже є в обраному.");
-  favourites_.add(favourite);
+  using Result = stations::AddOutcome::Result;
+  const stations::AddOutcome outcome = favourites_.add(favourite);
+  switch (outcome.result) {
+    case Result::refused: return addressProblemText(outcome.checked);
+    case Result::duplicate: return QStringLiteral("«") + favourite.name + QStringLiteral("» вже є в обраному.");
+    case Result::full:
+      return QStringLiteral("Обране заповнене: у ньому вже ") + QString::number(stations::Favourites::kMaxCount) +
+             QStringLiteral(" станцій.");
+    case Result::added: break;
+  }
   showList(static_cast<int>(favourites_.list().size()) - 1);
   reportSaving();
   if (!favourites_.saved()) return message->text();
