@@ -4,14 +4,12 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QtEndian>
-#include <mutex>
 
 namespace stations {
 namespace {
 
 // Qt's limit on any one picture it allocates while decoding (in MB), a second bound
 // behind the header checks: 4096x4096 at 32 bits is 64 MB.
-constexpr int kAllocationLimitMb = 64;
 
 bool startsWith(const QByteArray& bytes, const char* magic, qsizetype size, qsizetype at = 0) {
   return bytes.size() >= at + size && std::equal(magic, magic + size, bytes.constData() + at);
@@ -103,8 +101,6 @@ LogoFormat sniffLogo(const QByteArray& bytes) {
 }
 
 QImage logoFromBytes(const QByteArray& bytes) {
-  static std::once_flag limitSet;
-  std::call_once(limitSet, [] { QImageReader::setAllocationLimit(kAllocationLimitMb); });
   if (bytes.size() > kMaxLogoBytes) return QImage();
   const LogoFormat format = sniffLogo(bytes);
   QImage fitted;

@@ -14,7 +14,7 @@ namespace stations {
 
 inline constexpr qint64 kMaxLogoBytes = 256 * 1024;  // a logo file past this is not fetched or read
 inline constexpr int kLogoSide = 32;                 // logos are shown as kLogoSide squares
-inline constexpr int kMaxLogoSourceSide = 4096;      // the largest picture decoded, either way
+inline constexpr int kMaxLogoSourceSide = 2048;      // the largest picture decoded, either way
 inline constexpr int kMaxIconSide = 256;             // the largest picture inside an ICO file
 
 enum class LogoFormat { png, jpeg, gif, webp, bmp, ico, svg, gzip, unknown };
