@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 
 #include "platform/Log.h"
+#include "platform/NetworkPolicy.h"
 #include "platform/PublicAddress.h"
 
 namespace stations {
@@ -79,7 +80,7 @@ void PublicFetch::arrived(const FetchOutcome& outcome) {
   if (outcome.failure != FetchFailure::none || outcome.httpStatus < 300 || outcome.httpStatus >= 400)
     return finish(outcome);
   if (!outcome.redirectTo.isValid()) return refuse(current_, "a redirect that names no address");
-  if (++redirects_ > kMaxRedirects) return refuse(outcome.redirectTo, "too many redirects");
+  if (++redirects_ > network::kMaxRedirects) return refuse(outcome.redirectTo, "too many redirects");
   hop(outcome.redirectTo);
 }
 

@@ -2,7 +2,7 @@
 // One bounded GET (see DirectoryFetch) that reaches only public addresses: the host
 // name is resolved first, and the fetch is refused if any of its addresses is not
 // public (platform/PublicAddress.h). Redirects are followed here, at most
-// kMaxRedirects hops, each checked the same way, over http or https only and never
+// network::kMaxRedirects hops (platform/NetworkPolicy.h), each checked the same way, over http or https only and never
 // from https down to http. Addresses on the origin of a trusted server (a directory
 // the user configured) are fetched wherever they are. GUI-thread object; the lookup
 // is asynchronous, nothing blocks.
@@ -22,8 +22,6 @@ namespace stations {
 class PublicFetch : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kMaxRedirects = 5;
-
   // network: the program's manager; its redirects are seen and checked here.
   // finished() is emitted exactly once, never from inside the constructor, unless the
   // fetch is deleted first, which cancels it quietly.

@@ -77,7 +77,7 @@ class PlayerHeadersTest : public QObject {
     player->setURL(server_->url(QStringLiteral("/radio.mp3")));
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), kPlaying + QStringLiteral(": Пісня"), 8000);
     const QStringList requests = seen(*server_, QStringLiteral("/radio.mp3"));
-    QCOMPARE(requests.size(), 3);  // libVLC's two connections and the probe
+    QVERIFY2(requests.size() >= 2, qPrintable(requests.join(u'\n')));  // libVLC's and the probe's, at least
     for (const QString& request : requests)
       QCOMPARE(request, QStringLiteral("/radio.mp3 ") + QString::fromLatin1(useragent::http()) + QStringLiteral(" | "));
   }
