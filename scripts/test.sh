@@ -14,8 +14,9 @@ options=(-DCMAKE_BUILD_TYPE=Debug -DKVELORA_WERROR=ON)
 if [ "${KVELORA_SANITIZE:-0}" = 1 ]; then
   build=build-asan
   options+=(-DKVELORA_SANITIZE=ON)
-  # Qt WebEngine's own Chromium code trips the sized-delete check in its page teardown.
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0
+  # Qt WebEngine's own Chromium code trips the sized-delete check in its page teardown,
+  # and libVLC's HLS plugin (adaptive) frees with free() what it made with new.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0:alloc_dealloc_mismatch=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake -S . -B "$build" -G Ninja "${options[@]}"

@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
+// How many different requests a server saw: Qt may send a request again on a new
+// connection when the server closed the old one, which says nothing of the program.
+int distinct(const QStringList& requests) { return int(QSet<QString>(requests.cbegin(), requests.cend()).size()); }
+
 struct Outcome {
   bool loaded = false;
   QImage logo;
@@ -287,7 +291,7 @@ class LogosTest : public QObject {
     if (loads) QCOMPARE(outcome.logo.pixelColor(16, 16), QColor(Qt::red));
     QTest::qWait(50);  // a request that wrongly went out would have arrived by now
     QCOMPARE(hostile_.requests(), QStringList());
-    QCOMPARE(trusted_.requests().size(), trustedRequests);
+    QCOMPARE(distinct(trusted_.requests()), trustedRequests);
   }
 
   // The catalogue page trusts the directory the user configured, and only that one.
@@ -332,11 +336,11 @@ class LogosTest : public QObject {
     QStringList urls;
     for (int i = 0; i < 8; ++i) urls.append(directory.hostileLogoUrl(QStringLiteral("plain.png?n=%1").arg(i)));
     for (const QString& url : urls) loader.request(url);
-    QTRY_COMPARE_WITH_TIMEOUT(directory.requests().size(), 4, kWaitMs);  // four run at a time
+    QTRY_COMPARE_WITH_TIMEOUT(distinct(directory.requests()), 4, kWaitMs);  // four run at a time
     loader.clearQueue();
     QTest::qWait(1000);
     QCOMPARE(loaded.size() + failed.size(), 0);
-    QCOMPARE(directory.requests().size(), 4);
+    QCOMPARE(distinct(directory.requests()), 4);
     directory.setAnswerDelay(0);
     loader.request(urls.first());
     QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kWaitMs);

@@ -53,7 +53,10 @@ class NetworkPolicyTest : public QObject {
     const bool answered = reply->error() == QNetworkReply::NoError;
     QCOMPARE(answered ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0, status);
     if (status == 0) QCOMPARE(reply->error(), QNetworkReply::TooManyRedirectsError);
-    QCOMPARE(server_.requests().size(), requests);
+    // Qt may send a request again on a new connection when the server closed the old
+    // one: count the different requests.
+    const QStringList seen = server_.requests();
+    QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), requests);
     const QByteArray expected = agent.isEmpty() ? network::userAgent() : agent;
     for (const QByteArray& sent : server_.userAgents()) QCOMPARE(sent, expected);
     QCOMPARE(network::userAgent(), "Kvelora/" + version::fullText().toLatin1());
