@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -205,6 +206,33 @@ class StationsWindowTest : public QObject {
     QTRY_VERIFY(page->model()->rowCount() >= 1);
     QCOMPARE(page->model()->station(0)->name, wanted);
     QVERIFY(!page->allCountries->isEnabled());
+  }
+
+  // A TV list that could not be fetched is asked for again: when the page is next
+  // shown, and after a pause while it stays shown. The list in hand shows meanwhile.
+  void tvListComesAfterAFailure_data() {
+    QTest::addColumn<bool>("showAgain");  // else the pause runs out
+    QTest::newRow("page shown again") << true;
+    QTest::newRow("after a pause") << false;
+  }
+  void tvListComesAfterAFailure() {
+    QFETCH(bool, showAgain);
+    QVERIFY(QDir(cache.path()).removeRecursively() && QDir().mkpath(cache.path()));  // no list kept from before
+    directory->setFault(DirectoryServer::Fault::serverError);
+    StationsWindow* window = open();
+    CataloguePage* page = window->cataloguePage;
+    page->setTvRetryPause(showAgain ? 60000 : 300);
+    window->tabs->setCurrentWidget(page);
+    page->tvChoice->setChecked(true);
+    QTRY_VERIFY2(page->message->text().contains(QStringLiteral("500")), qPrintable(page->message->text()));
+    QCOMPARE(page->model()->rowCount(), 0);
+    directory->setFault(DirectoryServer::Fault::none);
+    if (showAgain) {
+      window->tabs->setCurrentWidget(window->favouritesPage);
+      window->tabs->setCurrentWidget(page);
+    }
+    QTRY_COMPARE(page->model()->rowCount(), int(DirectoryServer::tvNames().size()));
+    QVERIFY2(page->message->text().startsWith(QStringLiteral("Знайдено")), qPrintable(page->message->text()));
   }
 
   // A TV channel whose server refuses any client but the one its playlist names plays

@@ -1,6 +1,7 @@
 #include "windows/stations/CataloguePage.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "stations/LogoLoader.h"
 #include "stations/RadioBrowser.h"
@@ -110,15 +113,19 @@ CataloguePage::CataloguePage(const std::function<stations::StationSources(QObjec
   connect(radio_, &RadioBrowser::finished, this, [this](const DirectoryResult& result) {
     if (radioChoice->isChecked()) showResult(result);
   });
-  connect(tv_, &TvPlaylist::finished, this, [this](const DirectoryResult& result) {
-    tvResult_ = result;
-    if (tvChoice->isChecked()) showTv();
+  connect(tv_, &TvPlaylist::finished, this, &CataloguePage::tvArrived);
+  tvRetry_.setSingleShot(true);
+  connect(&tvRetry_, &QTimer::timeout, this, [this] {
+    if (isVisible()) refreshTv();  // else the next showing asks
   });
 }
 
 void CataloguePage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (started_) return;
+  if (started_) {
+    refreshTv();
+    return;
+  }
   started_ = true;  // the first look at the page is the first time the network is used
   searchBox->setFocus();
   search();
@@ -137,6 +144,28 @@ void CataloguePage::search() {
     return;
   }
   showTv();
+  if (!tvResult_.failed() && tvListOld()) refreshTv();
+}
+
+void CataloguePage::tvArrived(const DirectoryResult& result) {
+  tvResult_ = result;
+  if (result.failed()) {
+    tvRetry_.start(tvRetryMs_);
+    tvRetryMs_ = std::min(2 * tvRetryMs_, kMaxTvRetryMs);
+  } else {
+    tvRetry_.stop();
+    tvRetryMs_ = tvRetryFirstMs_;
+  }
+  if (tvChoice->isChecked()) showTv();
+}
+
+bool CataloguePage::tvListOld() const {
+  return tvResult_.fetchedAt.isValid() && tvResult_.fetchedAt.secsTo(QDateTime::currentDateTimeUtc()) > kTvListLifeSecs;
+}
+
+void CataloguePage::refreshTv() {
+  if (!tvAsked_ || tv_->isBusy()) return;
+  if (tvResult_.failed() || tvListOld()) tv_->load();
 }
 
 void CataloguePage::showTv() {

@@ -3,7 +3,9 @@
 // directory and TV channels from a country playlist, searched as the user types.
 // Nothing touches the network until the page is first shown. While a directory
 // answers, a busy sign turns; a directory that cannot be reached gives a message,
-// with the last results it gave, and their age, when there are any. GUI thread.
+// with the last results it gave, and their age, when there are any. The TV list is
+// fetched again after a failure, when the page is next shown or after a pause that
+// grows, and once it is a day old; the list in hand shows meanwhile. GUI thread.
 #include <QTimer>
 #include <QWidget>
 
@@ -30,6 +32,9 @@ class CataloguePage : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kTypingPauseMs = 350;
+  static constexpr int kTvRetryMs = 30 * 1000;          // the first pause before the TV list is asked again
+  static constexpr int kMaxTvRetryMs = 30 * 60 * 1000;  // the pauses double up to this
+  static constexpr qint64 kTvListLifeSecs = 24 * 3600;  // a list this old is fetched again
 
   // makeSources: the directory clients, made for the page (app/ makes them on the
   // program's network manager and the directories the user configured).
@@ -50,6 +55,8 @@ class CataloguePage : public QWidget {
   void countPlay(const QString& stationId);
   // How a result's age reads: "5 хв тому", "3 год тому", "2 дн тому".
   static QString ageText(const QDateTime& fetchedAt, const QDateTime& now);
+  // The first pause before a TV list that failed is asked for again (tests shorten it).
+  void setTvRetryPause(int ms) { tvRetryFirstMs_ = tvRetryMs_ = ms; }
 
  Q_SIGNALS:
   void play(const QString& name, const QString& url, const StreamHeaders& headers);
@@ -62,6 +69,9 @@ class CataloguePage : public QWidget {
   void search();
   void showResult(const DirectoryResult& result);
   void showTv();
+  void tvArrived(const DirectoryResult& result);
+  bool tvListOld() const;  // older than kTvListLifeSecs
+  void refreshTv();        // asks for the TV list again where it failed or is old
   void playCurrent();
   void favouriteCurrent();
   const Station* current() const;
@@ -74,4 +84,7 @@ class CataloguePage : public QWidget {
   bool started_ = false;
   bool tvAsked_ = false;
   DirectoryResult tvResult_;
+  QTimer tvRetry_;
+  int tvRetryFirstMs_ = kTvRetryMs;
+  int tvRetryMs_ = kTvRetryMs;
 };
