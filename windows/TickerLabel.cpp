@@ -3,6 +3,16 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
+
+int ticker::leftAfter(int left, int width, int wrapTo, qint64 ticks) {
+  if (ticks <= 0) return left;
+  // The label wraps on the tick that takes its left edge to -(width + 1).
+  const qint64 untilWrap = std::max<qint64>(qint64(left) + width + 1, 1);
+  if (ticks < untilWrap) return int(left - ticks);
+  const qint64 lap = qint64(wrapTo) + width + 1;  // from wrapTo round to wrapTo again
+  return int(wrapTo - (ticks - untilWrap) % lap);
+}
 
 void TickerLabel::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();

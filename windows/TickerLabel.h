@@ -5,6 +5,14 @@
 #include <QLabel>
 #include <QPixmap>
 
+namespace ticker {
+// The ticker's rule: a tick moves the label one pixel to the left, and the tick that
+// would leave it wholly out on the left (its right edge before x 0) takes it to
+// `wrapTo` instead, the window's outer width. Where a label `width` wide, standing at
+// `left`, stands after `ticks` ticks.
+int leftAfter(int left, int width, int wrapTo, qint64 ticks);
+}  // namespace ticker
+
 class TickerLabel : public QLabel {
   Q_OBJECT
  public:
