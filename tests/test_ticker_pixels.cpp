@@ -64,10 +64,14 @@ QImage referenceStrip(int left) {
   reference.setPalette(Form1->sLabel4->palette());
   reference.setGeometry(left, Form1->sLabel4->y(), Form1->sLabel4->width(), Form1->sLabel4->height());
   reference.setVisible(!reference.text().isEmpty());
-  const bool tickerShown = Form1->sLabel4->isVisible();
-  Form1->sLabel4->hide();
+  // Only the reference on the bare strip: the ticker and whatever it draws with are put away.
+  QList<QWidget*> putAway;
+  for (QWidget* child : Form1->sGroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child != &reference && !child->isHidden()) putAway.append(child);
+  }
+  for (QWidget* child : putAway) child->hide();
   QImage picture = strip();
-  Form1->sLabel4->setVisible(tickerShown);
+  for (QWidget* child : putAway) child->show();
   return picture;
 }
 
@@ -217,6 +221,7 @@ class TickerPixelsTest : public QObject {
     harness->start();
     player = harness->player();
     Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
     if (!skin.isEmpty()) {
       Form1->sSkinManager1->setSkinName(skin);
       QTRY_VERIFY(!Form1->findChild<SkinFade*>());

@@ -157,12 +157,13 @@ void TForm1::buildVideoGroup() {
   sGroupBox1 = groupBox(sGroupBox2, "sGroupBox1", {}, QRect(2, 274, 301, 25));
   sGroupBox1->setEnabled(false);
   sGroupBox1->raise();
-  sLabel4 = new TickerLabel(sGroupBox1);
+  ticker_ = new TickerLabel(sGroupBox1);
+  sLabel4 = ticker_;
   sLabel4->setObjectName("sLabel4");
   sLabel4->setGeometry(16, 10, 3, 13);
   keepTextColourWhenDisabled(sLabel4);  // the strip takes no input, yet its text reads as normal text
   // A blank label draws nothing: hidden, its moves repaint nothing either.
-  sLabel4->hide();
+  ticker_->showText({});
 }
 
 void TForm1::buildControlsStrip() {

@@ -20,6 +20,7 @@ class QMenuBar;
 class QPushButton;
 class QSlider;
 class QTimer;
+class TickerLabel;
 class StationsWindow;
 class TCoolTrayIcon;
 class TImage;
@@ -181,6 +182,7 @@ class TForm1 : public Form {
   const Catalogue& catalogue_;
   FormStyle formStyle_ = FormStyle::fsNormal;
   StationsWindow* stationsWindow_ = nullptr;  // made when first asked for
+  TickerLabel* ticker_;                       // sLabel4, as what it is
   QElapsedTimer blankSince_;                  // seen with an empty status: since when the ticker has not ticked
 };
 

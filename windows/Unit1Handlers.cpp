@@ -196,9 +196,7 @@ void TForm1::Image34Click() {
 void TForm1::WMPStatusChange() {
   const QString text = WMP->status();
   catchUpBlankTicks();  // the blank label's ticks, made before it takes the new width
-  sLabel4->setText(text);
-  sLabel4->resize(text.isEmpty() ? 3 : sLabel4->fontMetrics().horizontalAdvance(text), sLabel4->height());
-  sLabel4->setVisible(!text.isEmpty());
+  ticker_->showText(text);
   tickOnlyWhenSeen();
   CoolTrayIcon1->setHint(kHintPrefix + WMP->status());
 }
