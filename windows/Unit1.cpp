@@ -75,7 +75,7 @@ TForm1::TForm1() : Form(kDesign), catalogue_(*services().catalogue) {
 
   Timer1 = new QTimer(this);
   // One pixel per tick at 16 ms keeps the ticker at about 62 pixels a second. It
-  // runs while the window can be seen (tickOnlyWhenSeen).
+  // runs while the window can be seen and the status has words (tickOnlyWhenSeen).
   Timer1->setInterval(16);
 
   wireHandlers();
@@ -157,12 +157,13 @@ void TForm1::buildVideoGroup() {
   sGroupBox1 = groupBox(sGroupBox2, "sGroupBox1", {}, QRect(2, 274, 301, 25));
   sGroupBox1->setEnabled(false);
   sGroupBox1->raise();
-  sLabel4 = new TickerLabel(sGroupBox1);
+  ticker_ = new TickerLabel(sGroupBox1);
+  sLabel4 = ticker_;
   sLabel4->setObjectName("sLabel4");
   sLabel4->setGeometry(16, 10, 3, 13);
   keepTextColourWhenDisabled(sLabel4);  // the strip takes no input, yet its text reads as normal text
   // A blank label draws nothing: hidden, its moves repaint nothing either.
-  sLabel4->hide();
+  ticker_->showText({});
 }
 
 void TForm1::buildControlsStrip() {
@@ -262,10 +263,25 @@ void TForm1::buildAdvertFrame() {
 
 // The ticker moves only while someone can see it: hidden or minimised, the window
 // neither ticks nor paints, and the text goes on from where it stood when it is back.
+// With the status empty nothing on the strip can change, so the timer stops too; the
+// blank label's ticks are then counted by the clock instead, and settled when a status
+// arrives or the window goes out of sight, so a text starts where it always has.
 void TForm1::tickOnlyWhenSeen() {
+  catchUpBlankTicks();
   const bool seen = isVisible() && !isMinimized();
-  if (seen && !Timer1->isActive()) Timer1->start();
-  if (!seen) Timer1->stop();
+  const bool blank = sLabel4->text().isEmpty();
+  if (seen && blank) blankSince_.start();
+  if (seen && !blank && !Timer1->isActive()) Timer1->start();
+  if (!seen || blank) Timer1->stop();
+}
+
+// Moves the blank label by the ticks it would have made since blankSince_ (one each
+// interval), as one move of a hidden label.
+void TForm1::catchUpBlankTicks() {
+  if (!blankSince_.isValid()) return;
+  const qint64 ticks = blankSince_.elapsed() / Timer1->interval();
+  blankSince_.invalidate();
+  sLabel4->move(ticker::leftAfter(sLabel4->x(), sLabel4->width(), Width(), ticks), sLabel4->y());
 }
 
 void TForm1::showEvent(QShowEvent* event) {

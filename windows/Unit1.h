@@ -2,6 +2,7 @@
 // The main window `TForm1`: the player with its status strip, the transport and
 // volume controls, the channel panel, the advert frame, the main menu and the tray
 // menu. Each handler is a method under its event's name doing exactly its steps.
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
 
@@ -19,6 +20,7 @@ class QMenuBar;
 class QPushButton;
 class QSlider;
 class QTimer;
+class TickerLabel;
 class StationsWindow;
 class TCoolTrayIcon;
 class TImage;
@@ -174,11 +176,14 @@ class TForm1 : public Form {
   void wireHandlers();
   void fitReadOut();
   void tickOnlyWhenSeen();
+  void catchUpBlankTicks();
   void selectChannel(QComboBox* list, const ChannelList& rows);
 
   const Catalogue& catalogue_;
   FormStyle formStyle_ = FormStyle::fsNormal;
   StationsWindow* stationsWindow_ = nullptr;  // made when first asked for
+  TickerLabel* ticker_;                       // sLabel4, as what it is
+  QElapsedTimer blankSince_;                  // seen with an empty status: since when the ticker has not ticked
 };
 
 extern TForm1* Form1;

@@ -19,6 +19,7 @@
 #include "skins/SkinManager.h"
 #include "skins/SkinTable.h"
 #include "tray/CoolTrayIcon.h"
+#include "windows/TickerLabel.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
@@ -194,16 +195,14 @@ void TForm1::Image34Click() {
 
 void TForm1::WMPStatusChange() {
   const QString text = WMP->status();
-  sLabel4->setText(text);
-  sLabel4->resize(text.isEmpty() ? 3 : sLabel4->fontMetrics().horizontalAdvance(text), sLabel4->height());
-  sLabel4->setVisible(!text.isEmpty());
+  catchUpBlankTicks();  // the blank label's ticks, made before it takes the new width
+  ticker_->showText(text);
+  tickOnlyWhenSeen();
   CoolTrayIcon1->setHint(kHintPrefix + WMP->status());
 }
 
 void TForm1::Timer1Timer() {
-  int left = sLabel4->x() - 1;
-  if (left + sLabel4->width() < 0) left = Width();
-  sLabel4->move(left, sLabel4->y());
+  sLabel4->move(ticker::leftAfter(sLabel4->x(), sLabel4->width(), Width(), 1), sLabel4->y());
 }
 
 void TForm1::selectChannel(QComboBox* list, const ChannelList& rows) {
