@@ -73,7 +73,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://kvelora.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the linked libraries do not bring by themselves: libVLC's decoders and access
 # modules, Qt's X11 platform plugin, its SVG image plugin, and the interface font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "vlc-plugin-base, qt6-qpa-plugins, libqt6svg6, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "vlc-plugin-base, qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite, fonts-liberation2")
 include(CPack)
 
 if(KVELORA_TESTS)

@@ -7,7 +7,8 @@ import re
 import sys
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-folders = ["app", "catalogue", "mpris", "platform", "player", "settings", "skins", "stations", "tray", "windows"]
+folders = ["app", "catalogue", "history", "mpris", "platform", "player", "recording", "settings", "skins", "stations",
+           "timers", "tray", "windows"]
 edges = {folder: set() for folder in folders}
 faults = []
 for folder in folders:
