@@ -46,6 +46,7 @@ Services makeDefaults() {
   const QString site = qEnvironmentVariable("KVELORA_SITE");
   s.siteBase = site.isEmpty() ? QString::fromLatin1(kSiteBase) : site;
   s.settingsFolder = defaultSettingsFolder();
+  s.dataFolder = defaultDataFolder();
   return s;
 }
 

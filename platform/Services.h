@@ -28,6 +28,7 @@ struct Services {
   const Catalogue* catalogue = nullptr;
   QString siteBase;        // the project web site, no trailing slash
   QString settingsFolder;  // where settings.ini and sett2.ini live, with its trailing separator
+  QString dataFolder;      // the song history and the options beside it, with its trailing separator
 };
 
 // The program-wide services; filled with the real pieces on first use.

@@ -19,3 +19,15 @@ QString defaultSettingsFolder() {
   return path.left(path.lastIndexOf(u'/') + 1);
 #endif
 }
+
+QString defaultDataFolder() {
+#ifdef KVELORA_SYSTEM_INSTALL
+  QString base = qEnvironmentVariable("XDG_DATA_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.local/share");
+  const QString folder = base + QStringLiteral("/kvelora/");
+  QDir().mkpath(folder);
+  return folder;
+#else
+  return defaultSettingsFolder();
+#endif
+}
