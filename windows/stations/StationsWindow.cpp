@@ -43,6 +43,7 @@ StationsWindow::StationsWindow(const QString& settingsFolder,
   connect(addressPage, &AddressPage::play, this, &StationsWindow::playRequested);
   connect(cataloguePage, &CataloguePage::play, this, &StationsWindow::playRequested);
   connect(favouritesPage, &FavouritesPage::play, this, &StationsWindow::playRequested);
+  connect(favouritesPage, &FavouritesPage::titleEncodingChosen, this, &StationsWindow::titleEncodingChosen);
   connect(favouritesPage, &FavouritesPage::played, cataloguePage, &CataloguePage::countPlay);
   connect(addressPage, &AddressPage::addFavourite, this, [this](const stations::Favourite& favourite) {
     addressPage->message->setText(favouritesPage->add(favourite));

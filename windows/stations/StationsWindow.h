@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/Form.h"
-#include "player/StreamHeaders.h"
+#include "player/NowPlaying.h"
 #include "stations/Favourites.h"
 #include "stations/StationSources.h"
 
@@ -33,5 +33,6 @@ class StationsWindow : public Form {
 
  Q_SIGNALS:
   // headers: the user agent and referrer the stream's server wants, or empty.
-  void playRequested(const QString& name, const QString& url, const StreamHeaders& headers);
+  void playRequested(const StationChoice& station);
+  void titleEncodingChosen(const QString& locator, titles::Encoding encoding);
 };
