@@ -7,6 +7,7 @@ Usage: bench/bench.py [options] [build-dir]     (default build-bench, configured
   --window S      seconds of each CPU window (default 60)
   --settle S      seconds a player runs before its CPU window opens (default 6)
   --order O       rotate (each round starts one player later) or shuffle (default rotate)
+  --players A,B   only these players, by their names in the table (Kvelora and its mpv peer, say)
   --rows A,B      only these rows: change, first, sound, sound-cold, paint, paint-cold, idle, radio, v320, v720
 The change, first, sound and radio rows also run "Kvelora (libVLC access)": the same binary with
 KVELORA_STREAM_READER=off, libVLC opening the radio stream itself instead of the program's stream reader.
@@ -87,6 +88,7 @@ def options():
     parser.add_argument("--order", choices=("rotate", "shuffle"), default="rotate")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--rows", default=None)
+    parser.add_argument("--players", default=None)
     parser.add_argument("--quick", action="store_true")
     args = parser.parse_args()
     if args.quick:
@@ -350,6 +352,9 @@ def main():
     results = {}
     try:
         chosen = [r for r in rows(bench) if not args.rows or r.key in args.rows.split(",")]
+        if args.players:
+            for row in chosen:
+                row.players = [p for p in row.players if p in args.players.split(",")]
         say(f"expected to take about {estimate(args, chosen):.0f} min")
         for row in chosen:
             if not row.key.startswith("sound"):
