@@ -30,6 +30,7 @@ SongNotifier::SongNotifier(const QDBusConnection& bus, std::function<bool()> mai
 void SongNotifier::setEnabled(bool on) {
   enabled_ = on;
   if (!on) waiting_.reset();
+  if (on && markup_ == Markup::unknown) askCapabilities();  // known before the first song, as a rule
 }
 
 void SongNotifier::songStarted(const QString& station, const QString& title, const QImage& logo) {
