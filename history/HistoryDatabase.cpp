@@ -97,14 +97,15 @@ void HistoryDatabase::setAsideAndOpen() {
     qCWarning(historyLog, "cannot set aside %s", qUtf8Printable(path_));
     Q_EMIT problem(
         QStringLiteral("Файл історії ") + quoted(path_) +
-        QStringLiteral(" пошкоджений, і його неможливо відкласти: історія діятиме лише до виходу з програми."));
+        QStringLiteral(
+            " неможливо використати, і його неможливо відкласти: історія діятиме лише до виходу з програми."));
     openMemory();
     return;
   }
   qCWarning(historyLog, "set aside %s as %s", qUtf8Printable(path_), qUtf8Printable(aside));
   if (!openFile()) {
     Q_EMIT problem(QStringLiteral("Файл історії ") + quoted(path_) +
-                   QStringLiteral(" пошкоджений; його відкладено як ") + quoted(aside) +
+                   QStringLiteral(" неможливо використати; його відкладено як ") + quoted(aside) +
                    QStringLiteral(", а новий створити неможливо: історія діятиме лише до виходу з програми."));
     openMemory();
     return;

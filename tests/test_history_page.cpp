@@ -163,6 +163,22 @@ class HistoryPageTest : public QObject {
     QCOMPARE(page->keepDaysBox->value(), 12);
   }
 
+  void daysTypedPruneOnlyWhenDone() {
+    add(QStringLiteral("Джаз"), QStringLiteral("Десятиденна"), QDateTime::currentDateTime().addDays(-10),
+        QDateTime::currentDateTime().addDays(-10).addSecs(200));
+    QSignalSpy read(store.get(), &HistoryStore::optionsChanged);
+    QVERIFY(read.wait());
+    showPage();
+    page->keepDaysBox->setFocus();
+    page->keepDaysBox->selectAll();
+    QTest::keyClicks(page->keepDaysBox, QStringLiteral("30"));  // passes "3" on the way
+    QCOMPARE(store->options().keepDays, 90);
+    QTest::keyClick(page->keepDaysBox, Qt::Key_Return);
+    QCOMPARE(store->options().keepDays, 30);
+    waitForList([&] { page->searchBox->setText(QStringLiteral("десятиденна")); });
+    QCOMPARE(page->shown().size(), 1);
+  }
+
   void exportSaysHowItWent() {
     showPage();
     const QString path = dir.filePath(QStringLiteral("out.csv"));

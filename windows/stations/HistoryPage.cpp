@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QUrlQuery>
@@ -93,6 +94,9 @@ HistoryPage::HistoryPage(history::HistoryStore* store, QWidget* parent) : QWidge
   keepDaysBox->setObjectName(QStringLiteral("keepDaysBox"));
   keepDaysBox->setRange(history::Options::kMinKeepDays, history::Options::kMaxKeepDays);
   keepDaysBox->setAccessibleName(QStringLiteral("Скільки днів зберігати історію"));
+  // Fewer days prune at once: a number typed digit by digit ("30" passing "3") must not
+  // prune on the way, so the value counts only when the user is done with it.
+  keepDaysBox->setKeyboardTracking(false);
   keepLabel->setBuddy(keepDaysBox);
   message = new QLabel(this);
   message->setObjectName(QStringLiteral("message"));
@@ -171,6 +175,12 @@ HistoryPage::HistoryPage(history::HistoryStore* store, QWidget* parent) : QWidge
 
 void HistoryPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // A page left on the day it was then, in a program running past midnight, shows the new day.
+  if (dayBox->date() == today_ && today_ != QDate::currentDate()) {
+    const QSignalBlocker quiet(dayBox);
+    dayBox->setDate(QDate::currentDate());
+  }
+  today_ = QDate::currentDate();
   ask();
   searchBox->setFocus();
 }

@@ -77,4 +77,5 @@ class HistoryPage : public QWidget {
   QList<history::Song> shown_;
   QString listNote_;  // what the message says of the list, while it says it
   bool filling_ = false;
+  QDate today_ = QDate::currentDate();  // the day it was when the page last showed
 };
