@@ -78,6 +78,17 @@ class HistoryFilesTest : public QObject {
   QString folder() const { return dir.path() + QLatin1Char('/'); }
   QString file() const { return folder() + QStringLiteral("history.sqlite"); }
 
+  // A history file of `count` songs from yesterday, closed cleanly (its log folded in).
+  void fillWithSongs(int count) {
+    history::HistoryDatabase database(folder(), QStringLiteral("fill"));
+    database.open();
+    const QDateTime at = QDateTime::currentDateTime().addDays(-1);
+    for (int n = 0; n < count; ++n) {
+      database.begin(song(QStringLiteral("Пісня номер ") + QString::number(n), at.addSecs(n)), false);
+      database.end(at.addSecs(n + 1));
+    }
+  }
+
  private Q_SLOTS:
   void init() {
     QDir(dir.path()).removeRecursively();
@@ -123,15 +134,7 @@ class HistoryFilesTest : public QObject {
   }
 
   void damagedTablesAreSetAside() {
-    {
-      history::HistoryDatabase database(folder(), QStringLiteral("fill"));
-      database.open();
-      const QDateTime at = QDateTime::currentDateTime().addDays(-1);
-      for (int n = 0; n < 2000; ++n) {
-        database.begin(song(QStringLiteral("Пісня номер ") + QString::number(n), at.addSecs(n)), false);
-        database.end(at.addSecs(n + 1));
-      }
-    }
+    fillWithSongs(600);
     QVERIFY(!QFile::exists(file() + QStringLiteral("-wal")));  // all in the file itself
     QFile damaged(file());
     QVERIFY(damaged.size() > 8 * 4096);
@@ -145,6 +148,28 @@ class HistoryFilesTest : public QObject {
     QVERIFY(recordsAndFinds(store));
     QCOMPARE(told.size(), 1);
     QCOMPARE(setAside(folder()).size(), 1);
+    QCOMPARE(integrity(file()), QStringLiteral("ok"));
+  }
+
+  // Damage only in the songs' pages: the file opens, and the first search meets it.
+  void damageMetInUseIsSetAside() {
+    fillWithSongs(600);
+    QFile damaged(file());
+    QVERIFY(damaged.open(QIODevice::ReadWrite));
+    const qint64 from = damaged.size() / 4096 / 2 * 4096;
+    damaged.seek(from);
+    damaged.write(QByteArray(damaged.size() - from, '\xA5'));
+    damaged.close();
+
+    HistoryStore store(folder());
+    QSignalSpy told(&store, &HistoryStore::problem);
+    QSignalSpy read(&store, &HistoryStore::optionsChanged);
+    QVERIFY(read.wait());
+    QCOMPARE(told.size(), 0);  // it opened
+    ask(store, [&] { return store.search(QStringLiteral("пісня")); });
+    QTRY_COMPARE(told.size(), 1);
+    QCOMPARE(setAside(folder()).size(), 1);
+    QVERIFY(recordsAndFinds(store));
     QCOMPARE(integrity(file()), QStringLiteral("ok"));
   }
 
