@@ -78,15 +78,33 @@ class HistoryFilesTest : public QObject {
   QString folder() const { return dir.path() + QLatin1Char('/'); }
   QString file() const { return folder() + QStringLiteral("history.sqlite"); }
 
-  // A history file of `count` songs from yesterday, closed cleanly (its log folded in).
+  // A history file of `count` songs from yesterday, in one transaction, closed cleanly
+  // (its log folded into the file).
   void fillWithSongs(int count) {
-    history::HistoryDatabase database(folder(), QStringLiteral("fill"));
-    database.open();
-    const QDateTime at = QDateTime::currentDateTime().addDays(-1);
-    for (int n = 0; n < count; ++n) {
-      database.begin(song(QStringLiteral("Пісня номер ") + QString::number(n), at.addSecs(n)), false);
-      database.end(at.addSecs(n + 1));
+    {
+      history::HistoryDatabase schema(folder(), QStringLiteral("schema"));
+      schema.open();
     }
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+      db.setDatabaseName(file());
+      QVERIFY(db.open());
+      QVERIFY(db.transaction());
+      QSqlQuery query(db);
+      query.prepare(
+          QStringLiteral("INSERT INTO songs(started, ended, station, locator, title) VALUES (?, ?, ?, ?, ?)"));
+      const qint64 at = QDateTime::currentDateTime().addDays(-1).toMSecsSinceEpoch();
+      for (int n = 0; n < count; ++n) {
+        query.bindValue(0, at + n * 1000);
+        query.bindValue(1, at + n * 1000 + 1000);
+        query.bindValue(2, QStringLiteral("Станція"));
+        query.bindValue(3, QStringLiteral("http://radio.example/"));
+        query.bindValue(4, QStringLiteral("Пісня номер ") + QString::number(n));
+        QVERIFY(query.exec());
+      }
+      QVERIFY(db.commit());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
   }
 
  private Q_SLOTS:
