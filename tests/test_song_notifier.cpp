@@ -8,8 +8,10 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QSignalSpy>
 
 #include "history/NotificationImage.h"
+#include "history/SongHistory.h"
 #include "history/SongNotifier.h"
 #include "support/SessionBus.h"
 
@@ -181,6 +183,31 @@ class SongNotifierTest : public QObject {
     QTRY_COMPARE(service->calls.size(), 1);
     QCOMPARE(service->calls.front().body, body);
     QCOMPARE(service->calls.front().summary, QStringLiteral("<i>x</i>"));  // the summary is never markup
+  }
+
+  // The program's wiring: the history's "notify" option switches the bubbles, new songs
+  // only, with the logo of the station heard.
+  void historyNotifiesNewSongsWhenItsOptionIsOn() {
+    QTemporaryDir folder;
+    history::SongHistory songs(folder.path() + QLatin1Char('/'),
+                               QDBusConnection::connectToBus(bus->address(), QStringLiteral("program")),
+                               [] { return false; });
+    songs.notifier()->setInterval(0);
+    QSignalSpy read(songs.store(), &history::HistoryStore::optionsChanged);
+    QVERIFY(read.wait());
+    const QDateTime now = QDateTime::currentDateTime();
+    songs.heard(QStringLiteral("Радіо"), QStringLiteral("http://a"), QStringLiteral("Тихо"), now, logo());
+    history::Options options = songs.store()->options();
+    options.notify = true;
+    songs.store()->setOptions(options);
+    QVERIFY(songs.notifier()->enabled());
+    songs.heard(QStringLiteral("Радіо"), QStringLiteral("http://a"), QStringLiteral("Голосно"), now.addSecs(5), logo());
+    songs.heard(QStringLiteral("Радіо"), QStringLiteral("http://a"), QStringLiteral("Голосно"), now.addSecs(6), logo());
+    QTRY_COMPARE(service->calls.size(), 1);
+    QCOMPARE(service->calls.front().summary, QStringLiteral("Голосно"));
+    QVERIFY(service->calls.front().hints.contains(QStringLiteral("image-data")));
+    QTest::qWait(100);
+    QCOMPARE(service->calls.size(), 1);  // a title told again is no new song
   }
 
   void noServiceOrNoAnswerWaitsForNothing_data() {
