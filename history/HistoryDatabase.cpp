@@ -52,7 +52,9 @@ void HistoryDatabase::open() {
     return;
   }
   path_ = folder_ + kFileName;
-  if (fileKind(path_) == FileKind::other) {
+  // SQLite would fail every write on a log or shared-memory file that is not a regular one.
+  if (fileKind(path_) == FileKind::other || fileKind(path_ + QStringLiteral("-wal")) == FileKind::other ||
+      fileKind(path_ + QStringLiteral("-shm")) == FileKind::other) {
     setAsideAndRestart();
     return;
   }

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 namespace history {
 
 FileKind fileKind(const QString& path) {
@@ -24,12 +26,12 @@ QString setAside(const QString& path, const QDateTime& now) {
     target = stem + QLatin1Char('-') + QString::number(n);
   // QFile::rename copies what it cannot rename; a plain rename is what is wanted here:
   // a FIFO or a folder is moved, never read.
-  if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0) return QString();
-  for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm")}) {
+  for (const QLatin1String suffix : {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")}) {
     const QByteArray from = QFile::encodeName(path + suffix);
     struct stat info {};
-    if (::lstat(from.constData(), &info) == 0)
-      (void)::rename(from.constData(), QFile::encodeName(target + suffix).constData());
+    if (::lstat(from.constData(), &info) == 0 &&
+        ::rename(from.constData(), QFile::encodeName(target + suffix).constData()) != 0)
+      return QString();
   }
   return target;
 }

@@ -18,10 +18,10 @@ enum class FileKind {
 // What is at `path`, found without opening it.
 FileKind fileKind(const QString& path);
 
-// Renames `path` and its "-wal" and "-shm" files to "<path>.broken-<yyyyMMdd-HHmmss>"
-// (with "-2", "-3"… when that name is taken) and the same with "-wal"/"-shm" after
-// it. Returns the new name of the file itself, or an empty string when it could not
-// be renamed (the folder is read-only, say); the journal files follow it when they can.
+// Renames `path` and its "-wal" and "-shm" files, those of them that are there, to
+// "<path>.broken-<yyyyMMdd-HHmmss>" (with "-2", "-3"… when that name is taken) and the
+// same with "-wal"/"-shm" after it. Returns the new name of the file itself, or an empty
+// string when one of them could not be renamed (the folder is read-only, say).
 QString setAside(const QString& path, const QDateTime& now);
 
 }  // namespace history

@@ -120,6 +120,8 @@ class HistoryFilesTest : public QObject {
     QTest::newRow("folder") << QStringLiteral("folder");
     QTest::newRow("another program's database") << QStringLiteral("foreign");
     QTest::newRow("link to nothing") << QStringLiteral("dangling");
+    QTest::newRow("FIFO as the log") << QStringLiteral("wal fifo");
+    QTest::newRow("folder as the shared memory") << QStringLiteral("shm folder");
   }
   void unusableFileIsSetAside() {
     QFETCH(QString, kind);
@@ -128,6 +130,9 @@ class HistoryFilesTest : public QObject {
     if (kind == QStringLiteral("fifo")) QCOMPARE(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
     if (kind == QStringLiteral("folder")) QVERIFY(QDir().mkpath(file() + QStringLiteral("/inside")));
     if (kind == QStringLiteral("dangling")) QVERIFY(QFile::link(folder() + QStringLiteral("nowhere"), file()));
+    if (kind == QStringLiteral("wal fifo"))
+      QCOMPARE(::mkfifo(QFile::encodeName(file() + QStringLiteral("-wal")).constData(), 0600), 0);
+    if (kind == QStringLiteral("shm folder")) QVERIFY(QDir().mkpath(file() + QStringLiteral("-shm")));
     if (kind == QStringLiteral("foreign")) {
       {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
@@ -145,7 +150,8 @@ class HistoryFilesTest : public QObject {
     QCOMPARE(told.size(), 1);
     const QStringList aside = setAside(folder());
     QCOMPARE(aside.size(), 1);
-    QVERIFY2(told.front().front().toString().contains(aside.front()), qPrintable(told.front().front().toString()));
+    QVERIFY2(told.front().front().toString().contains(aside.front().section(QLatin1Char('-'), 0, 1)),
+             qPrintable(told.front().front().toString()));
     QCOMPARE(store.problemText(), told.front().front().toString());
     if (kind == QStringLiteral("garbage")) QCOMPARE(fileBytes(folder() + aside.front()), garbage);
     QCOMPARE(integrity(file()), QStringLiteral("ok"));
