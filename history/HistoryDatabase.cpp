@@ -26,15 +26,16 @@ const QLatin1String kSchema[] = {
     QLatin1String("CREATE TABLE IF NOT EXISTS options(name TEXT PRIMARY KEY, value TEXT NOT NULL)"),
 };
 // The word index. A row never changes its title or station (only its end), so adding
-// and removing rows is all the index has to follow.
-const QLatin1String kFullText[] = {
-    QLatin1String("CREATE VIRTUAL TABLE IF NOT EXISTS songs_text USING fts5(title, station, content='songs', "
-                  "content_rowid='id', tokenize='unicode61 remove_diacritics 0')"),
-    QLatin1String("CREATE TRIGGER IF NOT EXISTS songs_text_add AFTER INSERT ON songs BEGIN "
-                  "INSERT INTO songs_text(rowid, title, station) VALUES (new.id, new.title, new.station); END"),
-    QLatin1String("CREATE TRIGGER IF NOT EXISTS songs_text_remove AFTER DELETE ON songs BEGIN "
-                  "INSERT INTO songs_text(songs_text, rowid, title, station) "
-                  "VALUES ('delete', old.id, old.title, old.station); END"),
+// and removing rows is all the index has to follow. The modifier letter apostrophe (ʼ)
+// parts words as the typed apostrophes (' and ’) do, so "п'ять" finds "пʼять".
+const QString kFullText[] = {
+    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS songs_text USING fts5(title, station, content='songs', "
+                   "content_rowid='id', tokenize='unicode61 remove_diacritics 0 separators ''ʼ''')"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS songs_text_add AFTER INSERT ON songs BEGIN "
+                   "INSERT INTO songs_text(rowid, title, station) VALUES (new.id, new.title, new.station); END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS songs_text_remove AFTER DELETE ON songs BEGIN "
+                   "INSERT INTO songs_text(songs_text, rowid, title, station) "
+                   "VALUES ('delete', old.id, old.title, old.station); END"),
 };
 
 QString quoted(const QString& path) { return QStringLiteral("«") + path + QStringLiteral("»"); }
@@ -145,7 +146,7 @@ bool HistoryDatabase::prepare() {
     return false;
   }
   fullText_ = true;
-  for (const QLatin1String statement : kFullText) fullText_ = fullText_ && run(QString(statement));
+  for (const QString& statement : kFullText) fullText_ = fullText_ && run(statement);
   if (damaged_) return false;
   if (!fullText_) qCWarning(historyLog, "no FTS5: a search reads every row and folds only ASCII");
   readOptions();
@@ -287,7 +288,7 @@ void HistoryDatabase::clear() {
                    run(QStringLiteral("DROP TABLE IF EXISTS songs"));
     for (const QLatin1String statement : kSchema) cleared = cleared && run(QString(statement));
     if (fullText_)
-      for (const QLatin1String statement : kFullText) cleared = cleared && run(QString(statement));
+      for (const QString& statement : kFullText) cleared = cleared && run(statement);
     if (!cleared || !db_.commit()) {
       db_.rollback();
       Q_EMIT problem(QStringLiteral("Не вдалося очистити історію ") + quoted(path_) + QLatin1Char('.'));

@@ -162,6 +162,9 @@ class SongHistoryTest : public QObject {
                                 << QStringList{QStringLiteral("Є пісня"), QStringLiteral("їжачок і ґава")};
     QTest::newRow("latin case") << QStringLiteral("queen") << QStringList{QStringLiteral("QUEEN - Bohemian")};
     QTest::newRow("no such word") << QStringLiteral("немає") << QStringList{};
+    QTest::newRow("typed apostrophe finds the letter one")
+        << QStringLiteral("п'ять") << QStringList{QStringLiteral("Пʼять хвилин")};
+    QTest::newRow("curly apostrophe") << QStringLiteral("П’ЯТЬ хв") << QStringList{QStringLiteral("Пʼять хвилин")};
     QTest::newRow("FTS operators are words")
         << QStringLiteral("AND OR NOT NEAR") << QStringList{QStringLiteral("and or not near(x)")};
     QTest::newRow("quotes and stars") << QStringLiteral("\"bohemian\" * title:x") << QStringList{};
@@ -177,6 +180,7 @@ class SongHistoryTest : public QObject {
     add(store, QStringLiteral("Рок"), QStringLiteral("QUEEN - Bohemian"), base.addSecs(120), base.addSecs(180));
     add(store, QStringLiteral("Рок"), QStringLiteral("and or not near(x)"), base.addSecs(180), base.addSecs(240));
     add(store, QStringLiteral("ДЖАЗ"), QStringLiteral("Є пісня"), base.addSecs(240), base.addSecs(300));
+    add(store, QStringLiteral("Рок"), QStringLiteral("Пʼять хвилин"), base.addSecs(-60), base);
     const auto songs = ask(store, [&] { return store.search(search); });
     QVERIFY(songs);
     QCOMPARE(titles(*songs), found);
