@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -85,6 +86,14 @@ double timeSearch(HistoryPage& page, const QString& text) {
   return clock.nsecsElapsed() / 1e6;
 }
 
+// Runs the event loop for `ms` (QTest::qWait sleeps between its rounds of events, which
+// would hide the loop's own lateness).
+void spin(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,47 +115,56 @@ int main(int argc, char** argv) {
   history::HistoryStore store(folder);
   QSignalSpy opened(&store, &history::HistoryStore::optionsChanged);
   opened.wait(60000);
+  // The GUI thread's share of a search: from the answer's arrival to the list filled.
+  QElapsedTimer answerArrived;
+  QObject::connect(&store, &history::HistoryStore::answered, [&] { answerArrived.start(); });
   HistoryPage page(&store, nullptr);
+  double guiShare = 0;
+  QObject::connect(&page, &HistoryPage::shownChanged, [&] { guiShare = answerArrived.nsecsElapsed() / 1e6; });
   page.resize(460, 340);
   page.show();
   QTest::qWait(500);
 
-  std::printf("\n%-44s %10s %8s\n", "search (query to results shown)", "median ms", "songs");
+  std::printf("\n%-44s %10s %10s %8s\n", "search (query to results shown)", "median ms", "GUI ms", "songs");
   const char* const searches[] = {"кохання", "КОХАННЯ НІЧ",   "океан ельзи", "станція 17",
                                   "зор",     "queen love 42", "немаєтакого"};
   for (const char* text : searches) {
-    std::vector<double> times;
+    std::vector<double> times, gui;
     for (int run = 0; run < 7; ++run) {
       page.searchBox->clear();
+      QTest::qWait(50);
       times.push_back(timeSearch(page, QString::fromUtf8(text)));
+      gui.push_back(guiShare);
     }
     const QByteArray padded = QString::fromUtf8(text).leftJustified(44).toUtf8();
-    std::printf("%s %10.1f %8lld\n", padded.constData(), median(times), static_cast<long long>(page.shown().size()));
+    std::printf("%s %10.1f %10.1f %8lld\n", padded.constData(), median(times), median(gui),
+                static_cast<long long>(page.shown().size()));
   }
 
   // Titles recorded while the GUI thread's event loop is watched by a 2 ms timer: with
   // the page hidden, and with the page showing today's list, which follows each title.
   history::SongHistory songs(folder, QDBusConnection::sessionBus(), [] { return false; });
-  std::printf("\n%-44s %10s %10s %10s\n", "recording 200 titles, 20 ms apart", "call med", "call max", "loop late");
+  std::printf("\n%-36s %9s %9s %9s %9s %9s\n", "recording 200 titles, 20 ms apart", "call med", "call max", "late p50",
+              "late p99", "late max");
   // Row 0 records nothing: the event loop's own lateness on this machine, for comparison.
   for (const int round : {0, 1, 2}) {
     const bool shown = round == 2;
     page.searchBox->clear();
     page.setVisible(shown);
     std::vector<double> calls;
-    double worstLate = 0;
+    std::vector<double> late;
     QElapsedTimer sinceTick;
     QTimer watch;
     watch.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      worstLate = std::max(worstLate, sinceTick.nsecsElapsed() / 1e6 - 2.0);
+      late.push_back(std::max(0.0, sinceTick.nsecsElapsed() / 1e6 - 2.0));
       sinceTick.restart();
     });
-    QTest::qWait(300);
+    spin(300);
     sinceTick.start();
     watch.start(2);
-    QTest::qWait(50);
-    worstLate = 0;
+    spin(50);
+    late.clear();
     for (int n = 0; n < 200; ++n) {
       QElapsedTimer call;
       call.start();
@@ -154,13 +172,16 @@ int main(int argc, char** argv) {
         songs.heard(QStringLiteral("Станція 1"), QStringLiteral("http://radio.example/1"),
                     QStringLiteral("Заголовок ") + QString::number(n), QDateTime::currentDateTime());
       calls.push_back(call.nsecsElapsed() / 1e6);
-      QTest::qWait(20);
+      spin(20);
     }
-    std::printf("%-44s %10.3f %10.3f %10.1f\n",
+    watch.stop();
+    std::sort(late.begin(), late.end());
+    std::printf("%-36s %9.3f %9.3f %9.2f %9.2f %9.1f\n",
                 round == 0 ? "nothing recorded (the floor)"
                 : shown    ? "page showing today's list"
                            : "page hidden",
-                median(calls), *std::max_element(calls.begin(), calls.end()), worstLate);
+                median(calls), *std::max_element(calls.begin(), calls.end()), late[late.size() / 2],
+                late[late.size() * 99 / 100], late.back());
   }
   return 0;
 }

@@ -195,13 +195,20 @@ void HistoryPage::answered(int request, const QList<history::Song>& answer, bool
   const bool searching = !searchBox->text().trimmed().isEmpty();
   const qint64 currentId = current() ? current()->id : 0;
   shown_ = answer;
-  songs->clear();
+  // The rows go in at once: one change of the list, not one per song.
+  QList<QTreeWidgetItem*> items;
+  items.reserve(answer.size());
+  QTreeWidgetItem* keep = nullptr;
   for (const history::Song& song : answer) {
-    auto* item = new QTreeWidgetItem(songs, {when(song, searching), song.station, song.title});
+    auto* item = new QTreeWidgetItem({when(song, searching), song.station, song.title});
     item->setToolTip(2, song.title);
     item->setToolTip(1, song.locator);
-    if (song.id == currentId) songs->setCurrentItem(item);
+    if (song.id == currentId) keep = item;
+    items.append(item);
   }
+  songs->clear();
+  songs->addTopLevelItems(items);
+  if (keep) songs->setCurrentItem(keep);
   // A note on the list replaces the last one; a message of another kind stays.
   const bool noteShown = !listNote_.isEmpty() && message->text() == listNote_;
   if (more)
