@@ -209,6 +209,7 @@ void HistoryPage::answered(int request, const QList<history::Song>& answer, bool
   songs->clear();
   songs->addTopLevelItems(items);
   if (keep) songs->setCurrentItem(keep);
+  songs->resizeColumnToContents(0);  // a search's times carry their dates
   // A note on the list replaces the last one; a message of another kind stays.
   const bool noteShown = !listNote_.isEmpty() && message->text() == listNote_;
   if (more)
