@@ -209,6 +209,26 @@ class HistoryFilesTest : public QObject {
     QCOMPARE(fileBytes(folder() + QStringLiteral("plain")), QByteArray("x"));
   }
 
+  // A folder the user may read but not write, holding a good history of someone else's:
+  // the history lives in memory for the run, says so, and leaves the file as it was.
+  void readOnlyFolderLeavesTheFileAlone() {
+    fillWithSongs(10);
+    const QByteArray before = fileBytes(file());
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    QProcess writer;
+    writer.start(QStringLiteral("setpriv"),
+                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                  QStringLiteral(KVELORA_HISTORY_WRITER), dir.path()});
+    QVERIFY(writer.waitForFinished(20000));
+    const QString said = QString::fromUtf8(writer.readAllStandardError());
+    QCOMPARE(writer.exitCode(), 1);
+    QVERIFY2(said.contains(QStringLiteral("лише до виходу з програми")), qPrintable(said));
+    QCOMPARE(fileBytes(file()), before);
+    QVERIFY(setAside(folder()).isEmpty());
+  }
+
   void killedWriterLosesAtMostTheSongPlaying() {
     int rounds = 0, cutMidSong = 0;
     for (; rounds < 25; ++rounds) {
