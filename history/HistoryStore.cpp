@@ -36,6 +36,7 @@ HistoryStore::HistoryStore(const QString& folder, QObject* parent)
     database->open();
     const Options read = database->options();
     QMetaObject::invokeMethod(this, [this, read] {
+      if (optionsSet_) return;  // the user's choice, made meanwhile, went to the file after the read
       options_ = read;
       Q_EMIT optionsChanged(read);
     });
@@ -66,7 +67,7 @@ void HistoryStore::end(const QDateTime& at) {
 void HistoryStore::setOptions(const Options& options) {
   Options wanted = options;
   wanted.keepDays = std::clamp(wanted.keepDays, Options::kMinKeepDays, Options::kMaxKeepDays);
-  if (wanted == options_) return;
+  optionsSet_ = true;
   options_ = wanted;
   Q_EMIT optionsChanged(wanted);
   HistoryDatabase* database = database_;

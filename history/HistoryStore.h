@@ -58,6 +58,7 @@ class HistoryStore : public QObject {
   QThread thread_;
   HistoryDatabase* database_;  // lives on thread_
   Options options_;
+  bool optionsSet_ = false;  // setOptions was called: the file's options no longer count here
   QString problemText_;
   int lastRequest_ = 0;
   std::shared_ptr<std::atomic<int>> newestRequest_ = std::make_shared<std::atomic<int>>(0);

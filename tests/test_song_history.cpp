@@ -221,6 +221,25 @@ class SongHistoryTest : public QObject {
     QVERIFY(!QFile::exists(folder() + QStringLiteral("settings.ini")));
   }
 
+  // Options chosen before the file has been read are the ones in force, here and in the file.
+  void optionsSetBeforeTheReadWin() {
+    const Options chosen{true, false, 30};
+    {
+      HistoryStore store(folder());
+      store.setOptions(Options{false, true, 7});
+    }
+    {
+      HistoryStore store(folder());
+      store.setOptions(chosen);                                     // the read is still under way
+      ask(store, [&] { return store.day(QDate::currentDate()); });  // the read has come back by then
+      QCOMPARE(store.options(), chosen);
+    }
+    HistoryStore again(folder());
+    QSignalSpy read(&again, &HistoryStore::optionsChanged);
+    QVERIFY(read.wait());
+    QCOMPARE(again.options(), chosen);
+  }
+
   void offRecordsNothingAndEndsTheSongPlaying() {
     HistoryStore store(folder());
     SongLog log(&store);
