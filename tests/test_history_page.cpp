@@ -16,6 +16,7 @@
 #include <QUrlQuery>
 
 #include "history/HistoryStore.h"
+#include "platform/Error.h"
 #include "platform/Services.h"
 #include "support/Doubles.h"
 #include "support/ModalWatch.h"
@@ -119,6 +120,12 @@ class HistoryPageTest : public QObject {
     page->songs->setCurrentItem(page->songs->topLevelItem(1));
     QTest::keyClick(page->songs, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->texts, QStringList{QStringLiteral("ХІТ СЕЗОНУ")});
+    QStringList errors;  // a clipboard that refuses goes to the error box, as every copy does
+    errorbox::setPresenterForTesting([&](const QString& text) { errors.append(text); });
+    clipboard->fail = true;
+    page->copyButton->click();
+    errorbox::setPresenterForTesting({});
+    QCOMPARE(errors.size(), 1);
     page->findButton->click();
     QCOMPARE(shell->opened.size(), 1);
     QCOMPARE(QUrlQuery(shell->opened.front()).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
