@@ -8,7 +8,9 @@
 #include "app/MprisWiring.h"
 #include "app/StallProbe.h"
 #include "app/WebEngineStartup.h"
+#include "app/ListeningWiring.h"
 #include "app/WindowSet.h"
+#include "history/SongHistory.h"
 #include "mpris/DesktopId.h"
 #include "mpris/MprisService.h"
 #include "platform/Accessibility.h"
@@ -62,7 +64,9 @@ int runKvelora(int argc, char** argv) {
     // The player gets its start-up channel and the main window paints before the
     // web engine starts its processes: the advert's load waits until then.
     WebEngineBrowser::holdStart();
+    const std::unique_ptr<history::SongHistory> songs = makeSongHistory();  // outlives the windows
     WindowSet windows;
+    followPlayer(songs.get());
     const std::unique_ptr<MprisService> mpris = startMpris();  // goes before the windows
     FirstPaint firstPaint;
     Form1->installEventFilter(&firstPaint);

@@ -146,6 +146,7 @@ void TForm1::N2Click() {
     connect(stationsWindow_, &StationsWindow::playRequested, this,
             [this](const StationChoice& station) { runHandler([&] { playStation(station); }); });
     connect(stationsWindow_, &StationsWindow::titleEncodingChosen, WMP, &MediaPlayer::changeTitleEncoding);
+    if (services().history) stationsWindow_->addHistoryPage(services().history);
   }
   stationsWindow_->Show();
 }
