@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "app/MprisWiring.h"
 #include "catalogue/Catalogue.h"
+#include "mpris/MprisService.h"
 #include "player/MediaPlayer.h"
 #include "stations/RowLookup.h"
 #include "stations/RowMatches.h"
@@ -219,14 +221,17 @@ class BuiltinRowsTest : public QObject {
   }
 
   // The whole way: the first choice asks the directory, the next plays the kept match
-  // without asking, and the start-up channel saved at exit is the directory's stream.
+  // without asking; both times MPRIS names the stream by the row's label.
   void secondChoiceNeedsNoDirectory() {
     const QString stream = streams_->url(u"/tone.mp3"_s);
     directory_->setRadioStations({{u"Хіт FM"_s, stream, 10}});
     start(u"16. Хіт ФМ"_s, u"1. Канал"_s);
+    const std::unique_ptr<MprisService> mpris = startMprisOn(QDBusConnection(u"no bus"_s));
+    const auto title = [&] { return mpris->metadata().value(u"xesam:title"_s).toString(); };
     chooseRow(Form1->sComboBox2, 1);
     QTRY_COMPARE_WITH_TIMEOUT(Form1->WMP->URL(), stream, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(playing(), kWaitMs);
+    QCOMPARE(title(), u"16. Хіт ФМ"_s);
     QTRY_COMPARE(keptUrl(u"radio"_s, u"16. Хіт ФМ"_s, rows_.radioTarget), stream);
     const qsizetype asked = directory_->requests().size();
 
@@ -235,6 +240,7 @@ class BuiltinRowsTest : public QObject {
     chooseRow(Form1->sComboBox2, 1);
     QCOMPARE(Form1->WMP->URL(), stream);
     QTRY_VERIFY_WITH_TIMEOUT(playing(), kWaitMs);
+    QCOMPARE(title(), u"16. Хіт ФМ"_s);
     // One search more would be the directory asked again; a click count is allowed.
     QStringList searches = directory_->requests().mid(asked);
     searches.removeIf([](const QString& path) { return !path.startsWith(u"/json/stations/search"_s); });
