@@ -62,6 +62,7 @@ void RowLookup::cancel() {
 }
 
 void RowLookup::countPlay(const QString& stationId) {
+  makeSources();
   if (sources_.radio) sources_.radio->countClick(stationId);
 }
 

@@ -4,7 +4,8 @@
 // asked to search), the TV playlist for a TV row. Only a confident match counts
 // (stations/StationNameMatch.h). A GUI-thread object that never blocks it: the
 // directory clients fetch, bound and parse off the GUI thread (stations/DirectoryQuery.h).
-// Nothing touches the network, and the clients are not even made, until find() is called.
+// Nothing touches the network, and the clients are not even made, until find() or
+// countPlay() is called.
 //
 //   RowLookup lookup(services().makeStationSources);
 //   connect(&lookup, &RowLookup::finished, this, [](RowLookup::Outcome outcome, const Station& station) { … });

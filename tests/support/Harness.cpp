@@ -29,13 +29,16 @@ Harness::Harness(const Options& options)
   }
   resetServices();
   Services& s = services();
-  if (qEnvironmentVariableIsEmpty("KVELORA_RADIO_BROWSER") && qEnvironmentVariableIsEmpty("KVELORA_TV_PLAYLIST")) {
-    stations::DirectoryConfig nowhere;
-    nowhere.radioBrowserBases = {DirectoryServer::refusedBase()};
-    nowhere.tvPlaylist = QUrl(DirectoryServer::refusedBase() + QStringLiteral("/iptv/ua.m3u"));
-    nowhere.tvPlaylistConfigured = true;
-    s.makeStationSources = [nowhere](QObject* owner) {
-      return stations::makeStationSources(network::makeManager(owner), nowhere, owner);
+  stations::DirectoryConfig directories = stations::DirectoryConfig::fromEnvironment();
+  if (directories.radioBrowserBases.isEmpty() || !directories.tvPlaylistConfigured) {
+    const QString nowhere = DirectoryServer::refusedBase();
+    if (directories.radioBrowserBases.isEmpty()) directories.radioBrowserBases = {nowhere};
+    if (!directories.tvPlaylistConfigured) {
+      directories.tvPlaylist = QUrl(nowhere + QStringLiteral("/iptv/ua.m3u"));
+      directories.tvPlaylistConfigured = true;
+    }
+    s.makeStationSources = [directories](QObject* owner) {
+      return stations::makeStationSources(network::makeManager(owner), directories, owner);
     };
   }
   if (!options.realPlayer) s.makePlayer = [](QWidget* parent) -> MediaPlayer* { return new RecordingPlayer(parent); };

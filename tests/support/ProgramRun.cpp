@@ -12,8 +12,8 @@ ProgramRun::ProgramRun() : environment_(QProcessEnvironment::systemEnvironment()
   environment_.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
   environment_.insert(QStringLiteral("KVELORA_SITE"), QStringLiteral("http://127.0.0.1:9"));  // nothing listens there
   environment_.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvelora.lifecycle.info=true"));
-  // The program's cache is the run's own, and its directories are where nothing listens,
-  // unless the test names its own.
+  // The program's cache is the run's own, and its directories are where nothing listens;
+  // a test names its own by inserting these again.
   environment_.insert(QStringLiteral("XDG_CACHE_HOME"), folder() + QStringLiteral("cache"));
   const QString nowhere = DirectoryServer::refusedBase();
   environment_.insert(QStringLiteral("KVELORA_RADIO_BROWSER"), nowhere);
