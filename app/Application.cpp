@@ -5,10 +5,10 @@
 #include <QTimer>
 
 #include "app/DisplayPlatform.h"
+#include "app/ListeningWiring.h"
 #include "app/MprisWiring.h"
 #include "app/StallProbe.h"
 #include "app/WebEngineStartup.h"
-#include "app/ListeningWiring.h"
 #include "app/WindowSet.h"
 #include "history/SongHistory.h"
 #include "mpris/DesktopId.h"
