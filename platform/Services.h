@@ -29,9 +29,9 @@ struct Services {
   std::shared_ptr<ShellOpener> shell;
   std::shared_ptr<Clipboard> clipboard;
   const Catalogue* catalogue = nullptr;
-  QString siteBase;        // the project web site, no trailing slash
-  QString settingsFolder;  // where settings.ini and sett2.ini live, with its trailing separator
-  QString dataFolder;      // the song history and the options beside it, with its trailing separator
+  QString siteBase;                          // the project web site, no trailing slash
+  QString settingsFolder;                    // where settings.ini and sett2.ini live, with its trailing separator
+  QString dataFolder;                        // the song history and the options beside it, with its trailing separator
   history::HistoryStore* history = nullptr;  // the song history, when the program keeps one (not in most tests)
 };
 
