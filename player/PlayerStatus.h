@@ -38,6 +38,9 @@ struct PlayerStatus {
   int attempt = 0;          // of reconnecting, from 1
   QDateTime nextAttemptAt;  // of reconnecting: when the attempt starts; null once it has
   FailureCause cause = FailureCause::Other;
+  // The locator whose opening this status tells of: the player drops what an earlier
+  // locator still reports once a new one is set.
+  QString locator;
 
   static PlayerStatus failed(FailureCause cause);
   QString text() const;

@@ -476,6 +476,7 @@ void VlcEngine::showTitle(const QString& title) {
 }
 
 void VlcEngine::report(PlayerState state, int percent) {
+  status_.locator = url_;
   status_.state = state;
   status_.bufferPercent = percent;
   Q_EMIT statusChanged(status_);

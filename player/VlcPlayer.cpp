@@ -200,6 +200,9 @@ void VlcPlayer::setTitleEncoding(titles::Encoding encoding) {
 StreamReader* VlcPlayer::streamReader() const { return engine_ ? engine_->streamReader() : nullptr; }
 
 void VlcPlayer::showStatus(const PlayerStatus& status) {
+  // A locator that failed at once may report after the next one was set: only the
+  // locator set last speaks.
+  if (status.locator != url_) return;
   if (status.state == PlayerState::Stopped || status.state == PlayerState::Opening ||
       status.state == PlayerState::Reconnecting) {
     picture_.clear();
