@@ -52,6 +52,19 @@ class StreamReaderTest : public QObject {
     QTRY_COMPARE(server.openConnections(), 0);
   }
 
+  // A locator refused at once reports its failure while the next one is already set:
+  // the player must not show it for the next.
+  void failureOfTheLocatorBeforeStaysSilent() {
+    StreamServer server;
+    VlcPlayer player(nullptr, silent_.options());
+    QStringList seen;
+    connect(&player, &MediaPlayer::StatusChange, this, [&] { seen << player.status(); });
+    player.setURL(StreamServer::refusedUrl() + QStringLiteral("/gone.mp3"));
+    player.setURL(server.url(QStringLiteral("/tone.mp3")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.status(), QStringLiteral("Відтворення"), 8000);
+    QVERIFY2(!seen.join(u'|').contains(QStringLiteral("Помилка")), qPrintable(seen.join(u'|')));
+  }
+
   // A server that sends faster than the sound plays (a file served whole, say) fills
   // the pipe; libVLC's reads must then wake the reader, or the sound stops once the
   // pipe and the socket's buffer are drained.
