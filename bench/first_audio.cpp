@@ -49,7 +49,6 @@ int change(int argc, char** argv) {
   auto* player = new VlcPlayer(nullptr, fileOutputOptions(wav, QString::fromLocal8Bit(argv[5]).toInt()));
   QElapsedTimer clock;
   QElapsedTimer playingA;
-  qint64 sizeOfA = 0;
   QTimer poll;
   poll.setTimerType(Qt::PreciseTimer);
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -58,11 +57,14 @@ int change(int argc, char** argv) {
       if (size > 44) playingA.start();
     } else if (!clock.isValid()) {
       if (playingA.elapsed() >= 1000) {
-        sizeOfA = size;
+        // The first station's output keeps its file open while it stops: unlinked, its
+        // last writes go nowhere, and the file at the path is the next station's alone,
+        // however much that one writes at once.
+        QFile::remove(wav);
         clock.start();
         player->setURL(QString::fromLocal8Bit(argv[3]));
       }
-    } else if (size > 44 && size < sizeOfA / 2) {
+    } else if (size > 44) {
       std::printf("first_audio_ms %lld\n", clock.elapsed());
       std::fflush(stdout);
       delete player;
