@@ -7,6 +7,7 @@
 #include "app/DisplayPlatform.h"
 #include "app/MprisWiring.h"
 #include "app/StallProbe.h"
+#include "app/TimersWiring.h"
 #include "app/WebEngineStartup.h"
 #include "app/WindowSet.h"
 #include "mpris/DesktopId.h"
@@ -63,7 +64,8 @@ int runKvelora(int argc, char** argv) {
     // web engine starts its processes: the advert's load waits until then.
     WebEngineBrowser::holdStart();
     WindowSet windows;
-    const std::unique_ptr<MprisService> mpris = startMpris();  // goes before the windows
+    const std::unique_ptr<MprisService> mpris = startMpris();    // goes before the windows
+    const std::unique_ptr<TimersWiring> timers = startTimers();  // so do the timers
     FirstPaint firstPaint;
     Form1->installEventFilter(&firstPaint);
     QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);

@@ -159,6 +159,8 @@ class TForm1 : public Form {
  Q_SIGNALS:
   // A station was chosen by name outside the channel lists (MPRIS shows the name).
   void stationChosen(const QString& name, const QString& url);
+  // The stations window was made, on its first showing: pages wired in app/ join it.
+  void stationsWindowMade(StationsWindow* window);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -111,6 +111,7 @@ void TForm1::N2Click() {
             [this](const QString& name, const QString& url, const StreamHeaders& headers) {
               runHandler([&] { playStation(name, url, headers); });
             });
+    Q_EMIT stationsWindowMade(stationsWindow_);
   }
   stationsWindow_->Show();
 }
