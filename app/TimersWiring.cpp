@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "mpris/DesktopId.h"
 #include "platform/Controls.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -32,7 +33,7 @@ TimersWiring::TimersWiring(const Options& options)
     : clock_(std::make_unique<Clock>()),
       resume_(new ResumeWatch(this)),
       sound_(new AlarmSound(this)),
-      notice_(new AlarmNotice(options.sessionBus, this)),
+      notice_(new AlarmNotice(options.sessionBus, desktopId(), this)),
       settings_(new TimerSettings(options.dataFolder, this)),
       trayTick_(new QTimer(this)) {
   SleepTimerHost sleepHost;

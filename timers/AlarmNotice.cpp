@@ -18,7 +18,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
 }  // namespace
 
-AlarmNotice::AlarmNotice(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {
+AlarmNotice::AlarmNotice(const QDBusConnection& bus, const QString& desktopEntry, QObject* parent)
+    : QObject(parent), bus_(bus), desktopEntry_(desktopEntry) {
   // Adding the match rules does not wait for the bus.
   bus_.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
   bus_.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
@@ -34,7 +35,7 @@ void AlarmNotice::show(const QString& title, const QString& body) {
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));  // critical: stays until answered
   hints.insert(QStringLiteral("resident"), true);
   hints.insert(QStringLiteral("category"), QStringLiteral("alarm"));
-  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("kvelora"));
+  if (!desktopEntry_.isEmpty()) hints.insert(QStringLiteral("desktop-entry"), desktopEntry_);
   call << QStringLiteral("Kvelora") << id_ << QStringLiteral("kvelora") << title << body << actions << hints << int(0);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {

@@ -15,7 +15,8 @@ class AlarmNotice : public QObject {
   static const QString kStopKey;    // "stop"
   static const QString kSnoozeKey;  // "snooze"
 
-  explicit AlarmNotice(const QDBusConnection& bus, QObject* parent = nullptr);
+  // desktopEntry: the program's desktop entry's name, for the service to show its name and icon.
+  AlarmNotice(const QDBusConnection& bus, const QString& desktopEntry, QObject* parent = nullptr);
 
   // Shows the notice, or replaces the one shown.
   void show(const QString& title, const QString& body);
@@ -34,6 +35,7 @@ class AlarmNotice : public QObject {
 
  private:
   QDBusConnection bus_;
+  QString desktopEntry_;
   uint id_ = 0;
   bool wanted_ = false;  // shown and not yet closed by us
 };
