@@ -40,6 +40,7 @@ TimersWiring::TimersWiring(const Options& options)
   sleepHost.player = Form1->WMP;
   sleepHost.stop = [] { runHandler([] { Form1->N15Click(); }); };
   sleepHost.quit = [] { runHandler([] { Form1->N8Click(); }); };
+  sleepHost.alarmSet = [this] { return alarm_ && alarm_->phase() != Alarm::Phase::Off; };
   sleepTimer_ = new SleepTimer(*clock_, sleepHost, this);
 
   AlarmHost alarmHost;

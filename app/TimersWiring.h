@@ -73,7 +73,7 @@ class TimersWiring : public QObject {
   std::unique_ptr<Clock> clock_;
   ResumeWatch* resume_;
   SleepTimer* sleepTimer_;
-  Alarm* alarm_;
+  Alarm* alarm_ = nullptr;
   AlarmSound* sound_;
   AlarmNotice* notice_;
   TimerSettings* settings_;

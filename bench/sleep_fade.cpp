@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   Clock clock;
   qint64 shiftMs = 0;
   clock.setSource([&shiftMs] { return QDateTime::currentDateTime().addMSecs(shiftMs); });
-  SleepTimer timer(clock, SleepTimerHost{&player, [&player] { player.stop(); }, {}});
+  SleepTimer timer(clock, SleepTimerHost{&player, [&player] { player.stop(); }, {}, {}});
   // The fade runs a little past the window, so the window sees fading only.
   timer.setFadeSeconds(seconds + 2);
   player.setURL(server.url(QStringLiteral("/tone.mp3")));

@@ -169,7 +169,7 @@ class TimersClockTest : public QObject {
   void sleepTimerEnd() {
     SetClock set;
     RecordingPlayer player;
-    SleepTimer timer(set.clock, SleepTimerHost{&player, {}, {}});
+    SleepTimer timer(set.clock, SleepTimerHost{&player, {}, {}, {}});
     timer.startAt(QTime(21, 30));  // passed today at 22:00: tomorrow
     QCOMPARE(timer.endsAt(), utc(kFriday.addDays(1), 21, 30));
     QCOMPARE(set.clock.dueOf(TimedKind::SleepTimer), utc(kFriday.addDays(1), 21, 29, 30));  // the fade's 30 s before
@@ -208,7 +208,7 @@ class TimersClockTest : public QObject {
     player.stateValue.state = PlayerState::Playing;
     player.volumeValue = 70;
     int stops = 0;
-    SleepTimer timer(set.clock, SleepTimerHost{&player, [&] { ++stops; }, {}});
+    SleepTimer timer(set.clock, SleepTimerHost{&player, [&] { ++stops; }, {}, {}});
     timer.startIn(10);
     set.now = set.now.addSecs(10 * 60 - 30);
     set.clock.look();
@@ -232,20 +232,33 @@ class TimersClockTest : public QObject {
     QCOMPARE(stops, 0);
   }
 
-  // Nothing plays when the timer is due: it stops (nothing) and, if asked, ends the program.
+  // Nothing plays when the timer is due: it stops (nothing) and, if asked, ends the
+  // program, unless an alarm is set, which a program that ended could not ring.
+  void dueWithNothingPlaying_data() {
+    QTest::addColumn<bool>("quitWhenDone");
+    QTest::addColumn<bool>("alarmSet");
+    QTest::addColumn<int>("quits");
+    QTest::newRow("stop only") << false << false << 0;
+    QTest::newRow("and end the program") << true << false << 1;
+    QTest::newRow("an alarm is set: the program stays") << true << true << 0;
+  }
   void dueWithNothingPlaying() {
+    QFETCH(bool, quitWhenDone);
+    QFETCH(bool, alarmSet);
+    QFETCH(int, quits);
     SetClock set;
     RecordingPlayer player;
     player.stateValue.state = PlayerState::Stopped;
-    int stops = 0, quits = 0;
-    SleepTimer timer(set.clock, SleepTimerHost{&player, [&] { ++stops; }, [&] { ++quits; }});
-    timer.setQuitWhenDone(true);
+    int stops = 0, quitCalls = 0;
+    SleepTimer timer(set.clock,
+                     SleepTimerHost{&player, [&] { ++stops; }, [&] { ++quitCalls; }, [alarmSet] { return alarmSet; }});
+    timer.setQuitWhenDone(quitWhenDone);
     timer.startIn(5);
     set.now = set.now.addSecs(5 * 60);
     set.clock.look();
     QCOMPARE(timer.phase(), SleepTimer::Phase::Off);
     QCOMPARE(stops, 1);
-    QCOMPARE(quits, 1);
+    QCOMPARE(quitCalls, quits);
     QVERIFY(!player.calls.contains(QStringLiteral("volume=0")));
   }
 

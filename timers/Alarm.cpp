@@ -78,12 +78,13 @@ void Alarm::fired(TimedKind kind, const QDateTime& due) {
   ring();
 }
 
+// As if its time had come now: through the clock, so its rule applies (a fading sleep
+// timer stops).
 void Alarm::ringNow() {
   if (phase_ == Phase::Ringing) return;
-  clock_.cancel(TimedKind::Alarm);
-  // Not at a set time: once answered, the next time comes from now.
-  ringAt_ = clock_.now();
-  ring();
+  phase_ = Phase::Armed;
+  clock_.schedule(TimedKind::Alarm, clock_.now());
+  clock_.look();
 }
 
 void Alarm::ring() {

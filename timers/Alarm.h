@@ -74,7 +74,7 @@ class Alarm : public QObject {
   void snooze();  // the user's answer: silence, and the alarm rings again in 9 minutes
   // The user set the volume while the alarm rings: the rise stops there.
   void userSetVolume();
-  // Rings now, as at its time (the page's "try it").
+  // Rings now, as if its time had come: answered, a single alarm is off.
   void ringNow();
 
   Phase phase() const { return phase_; }

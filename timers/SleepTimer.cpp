@@ -131,7 +131,12 @@ void SleepTimer::fadeFinished() {
   if (volume >= 0) playercalls::setVolume(host_.player, volume);
   qCInfo(timersLog, "sleep timer: playback stopped");
   Q_EMIT done();
-  if (quitWhenDone_ && host_.quit) host_.quit();
+  if (!quitWhenDone_ || !host_.quit) return;
+  if (host_.alarmSet && host_.alarmSet()) {
+    qCInfo(timersLog, "sleep timer: an alarm is set; the program stays to ring it");
+    return;
+  }
+  host_.quit();
 }
 
 void SleepTimer::endFade(bool restoreVolume) {

@@ -5,7 +5,8 @@
 // next start plays the same station) and gives the player back the volume it had
 // before the fade. A fade is cancelled by the user moving the volume (their volume
 // stays), by cancelling the timer (the volume before the fade comes back), and by the
-// alarm (Clock's rule). Optionally the program ends when the timer is done.
+// alarm (Clock's rule). Optionally the program ends when the timer is done, unless an
+// alarm is set then: a program that has ended cannot ring it.
 // The timer follows the wall clock through Clock; the fade runs in real time. GUI thread.
 #include <QDateTime>
 #include <QObject>
@@ -20,9 +21,10 @@ class MediaPlayer;
 class VolumeGlide;
 
 struct SleepTimerHost {
-  MediaPlayer* player = nullptr;  // the main player: its volume fades
-  std::function<void()> stop;     // stops as the tray menu's Stop does
-  std::function<void()> quit;     // ends the program
+  MediaPlayer* player = nullptr;   // the main player: its volume fades
+  std::function<void()> stop;      // stops as the tray menu's Stop does
+  std::function<void()> quit;      // ends the program
+  std::function<bool()> alarmSet;  // an alarm is set: the program must not end, or it could not ring
 };
 
 class SleepTimer : public QObject {

@@ -47,7 +47,7 @@ SleepTimerPage::SleepTimerPage(SleepTimer& timer, const Alarm& alarm, QWidget* p
   quitBox = named(new QCheckBox(QStringLiteral("Завершити &програму після зупинки"), this), "quitBox",
                   QStringLiteral("Завершити програму після зупинки"));
   quitWarning =
-      named(new QLabel(QStringLiteral("Увімкнено будильник: якщо програма завершиться, він не задзвонить."), this),
+      named(new QLabel(QStringLiteral("Увімкнено будильник: програма не завершиться, щоб він задзвонив."), this),
             "quitWarning", QStringLiteral("Попередження"));
   quitWarning->setWordWrap(true);
 

@@ -31,7 +31,7 @@ class SleepTimerPage : public QWidget {
   QTimeEdit* timeBox;         // the clock time
   QSpinBox* fadeBox;          // fade, in seconds
   QCheckBox* quitBox;         // "Завершити програму"
-  QLabel* quitWarning;        // shown while an alarm is set and the program would end
+  QLabel* quitWarning;        // while an alarm is set: the program will not end
   QPushButton* startButton;   // "Запустити"
   QPushButton* extendButton;  // "+15 хв"
   QPushButton* cancelButton;  // "Скасувати"
