@@ -279,6 +279,26 @@ class TimersSoundTest : public QObject {
     QCOMPARE(rig.player()->URL(), station);
   }
 
+  // A station that sounded and then went off the air: the player reopens it, and if it
+  // is not back within 15 s the alarm's own sound plays.
+  void droppedStationGivesTheAlarmsOwnSound() {
+    StreamServer station;
+    Rig rig;
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.timers->sound().locator().isEmpty(), 5000);
+    ringAlarm(rig, alarmOn(rig, station.url(QStringLiteral("/tone.mp3")), 80));
+    QTRY_VERIFY_WITH_TIMEOUT(playing(rig.player()), 10000);
+    QTest::qWait(1000);
+    QVERIFY(station.setListening(false));
+    QElapsedTimer dropped;
+    dropped.start();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.alarm().ownSound(), 25000);
+    QVERIFY2(dropped.elapsed() >= Alarm::kStationWaitMs - 1000, qPrintable(QString::number(dropped.elapsed())));
+    const qint64 from = sink_->nowMs();
+    QVERIFY(sink_->waitUntil(from + 3000));
+    QVERIFY2(sink_->levelDb(from + 1000, from + 3000) > -80, qPrintable(sink_->levels(from, from + 3000, 500)));
+    rig.alarm().stop();
+  }
+
   // Snooze silences the alarm and it rings again 9 minutes later on the clock.
   void snoozeRingsAgainNineMinutesLater() {
     Rig rig;

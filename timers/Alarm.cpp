@@ -57,9 +57,9 @@ void Alarm::configure(const AlarmSetting& setting) {
   }
 }
 
-bool Alarm::ownSound() const { return soundPlayer_ != nullptr; }
+bool Alarm::ownSound() const { return soundOn_; }
 
-MediaPlayer* Alarm::soundPlayer() const { return soundPlayer_; }
+MediaPlayer* Alarm::soundPlayer() const { return soundOn_ ? soundPlayer_ : nullptr; }
 
 QDateTime Alarm::nextAt() const {
   return phase_ == Phase::Armed || phase_ == Phase::Snoozed ? clock_.dueOf(TimedKind::Alarm) : QDateTime();
@@ -104,15 +104,21 @@ void Alarm::ring() {
   if (host_.play) host_.play(setting_.stationName, setting_.stationUrl, setting_.headers);
 }
 
-// Playing is the station sounding; a failure before or after is no sound.
+// Playing is the station sounding. A failure, before or after, is no sound: the alarm's
+// own sound plays at once. A station that dropped and is being reopened has 15 s again
+// to come back.
 void Alarm::playerChanged() {
-  if (phase_ != Phase::Ringing || soundPlayer_ || silencing_) return;
+  if (phase_ != Phase::Ringing || soundOn_ || silencing_) return;
   const PlayerState state = host_.player->state().state;
   if (state == PlayerState::Playing && !stationSounded_) {
     qCInfo(timersLog, "alarm: the station sounds");
     stationSounded_ = true;
     stationWait_->stop();
-  } else if (state == PlayerState::Failed || (stationSounded_ && state == PlayerState::Stopped)) {
+  } else if (state == PlayerState::Reconnecting && stationSounded_) {
+    qCInfo(timersLog, "alarm: the station dropped; waiting for it again");
+    stationSounded_ = false;
+    stationWait_->start();
+  } else if (state == PlayerState::Failed) {
     qCInfo(timersLog, "alarm: the station is gone (%s)", qPrintable(host_.player->state().text()));
     playOwnSound();
   }
@@ -120,27 +126,38 @@ void Alarm::playerChanged() {
 
 void Alarm::playOwnSound() {
   stationWait_->stop();
-  if (soundPlayer_) return;
+  if (soundOn_) return;
   const QString locator = host_.soundLocator ? host_.soundLocator() : QString();
   if (!host_.makeSoundPlayer || locator.isEmpty()) {
     qCWarning(timersLog, "alarm: its own sound is not available");
     return;
   }
-  soundPlayer_ = host_.makeSoundPlayer();
+  soundOn_ = true;
+  if (!soundPlayer_) {
+    // Made once and kept: taking a libVLC player down waits for libVLC, which the GUI
+    // thread must not do at each answer.
+    soundPlayer_ = host_.makeSoundPlayer();
+    connect(soundPlayer_, &MediaPlayer::StatusChange, this, &Alarm::soundChanged);
+  }
   if (host_.stop) host_.stop();  // the station that failed does not come in late over the sound
   glide_->moveTo(soundPlayer_);
   if (!glide_->isRunning()) playercalls::setVolume(soundPlayer_, setting_.level);
+  soundLocator_ = locator;
   MediaPlayer* sound = soundPlayer_;
   playercalls::quietly("the alarm's sound", [sound, &locator] { sound->setURL(locator); });
-  // At its end the sound starts again, at once, until the answer.
-  connect(sound, &MediaPlayer::StatusChange, this, [this, sound, locator] {
-    const PlayerState state = sound->state().state;
-    if (sound != soundPlayer_ || silencing_) return;
-    if (state == PlayerState::Failed || state == PlayerState::Reconnecting || state == PlayerState::Stopped)
-      playercalls::quietly("the alarm's sound", [sound, &locator] { sound->setURL(locator); });
-  });
   qCInfo(timersLog, "alarm: its own sound plays, %s", qPrintable(locator));
   Q_EMIT changed();
+}
+
+// At its end the sound starts again, at once, until the answer.
+void Alarm::soundChanged() {
+  if (!soundOn_ || silencing_) return;
+  const PlayerState state = soundPlayer_->state().state;
+  if (state == PlayerState::Failed || state == PlayerState::Reconnecting) {
+    MediaPlayer* sound = soundPlayer_;
+    const QString locator = soundLocator_;
+    playercalls::quietly("the alarm's sound", [sound, &locator] { sound->setURL(locator); });
+  }
 }
 
 void Alarm::userSetVolume() {
@@ -154,11 +171,10 @@ void Alarm::silence() {
   silencing_ = true;  // the station's stop is ours, not a failure
   glide_->stop();
   stationWait_->stop();
-  if (soundPlayer_) {
+  if (soundOn_) {
     MediaPlayer* sound = soundPlayer_;
     playercalls::quietly("the alarm's sound", [sound] { sound->stop(); });
-    sound->deleteLater();
-    soundPlayer_ = nullptr;
+    soundOn_ = false;
   }
   if (phase_ == Phase::Ringing) {
     if (host_.stop) host_.stop();

@@ -3,13 +3,13 @@
 // from the favourites or the channel lists through the main player, its volume rising
 // evenly in loudness from silence to the alarm's own level (set apart from the slider,
 // so a muted slider never means a silent alarm) over the rise time, 60 s unless set.
-// If the station has not sounded within 15 s, or fails, the alarm's own sound plays
-// instead on a player of its own (never the main player, whose locator is kept as the
-// start-up channel), started again at each end, the rise going on where it was, until
-// the user answers:
-// stop, or snooze for 9 minutes. Answering stops the sound and gives the main player
-// back the volume it had before. The alarm follows the wall clock through Clock: after
-// a suspend past its time it rings on resume, late. GUI thread.
+// If the station has not sounded within 15 s (or within 15 s of dropping), or fails,
+// the alarm's own sound plays instead on a player of its own (never the main player,
+// whose locator is kept as the start-up channel), started again at each end, the rise
+// going on where it was, until the user answers: stop, or snooze for 9 minutes.
+// Answering stops the sound and gives the main player back the volume it had before.
+// The alarm follows the wall clock through Clock: after a suspend past its time it
+// rings on resume, late. GUI thread.
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -50,7 +50,7 @@ struct AlarmHost {
   // Plays a station through the main player, as the stations window does.
   std::function<void(const QString& name, const QString& url, const StreamHeaders& headers)> play;
   std::function<void()> stop;                     // stops as the tray menu's Stop does
-  std::function<MediaPlayer*()> makeSoundPlayer;  // a player for the alarm's own sound, made when needed
+  std::function<MediaPlayer*()> makeSoundPlayer;  // a player for the alarm's own sound, made when first needed
   std::function<QString()> soundLocator;          // the alarm's own sound on disk; empty until it is there
 };
 
@@ -96,6 +96,7 @@ class Alarm : public QObject {
   void ring();
   void playerChanged();
   void playOwnSound();
+  void soundChanged();
   void silence();
   void armNext(const QDateTime& after);
   void setPhase(Phase phase);
@@ -111,4 +112,6 @@ class Alarm : public QObject {
   int volumeBefore_ = -1;  // the main player's volume when it started ringing
   bool stationSounded_ = false;
   bool silencing_ = false;
+  bool soundOn_ = false;  // the alarm's own sound plays
+  QString soundLocator_;
 };
