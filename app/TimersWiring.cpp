@@ -88,6 +88,10 @@ TimersWiring::~TimersWiring() {
   delete sleepPage_.data();
   delete alarmPage_.data();
   for (QAction* item : {separator, countdownItem, stopAlarmItem, snoozeItem}) delete item;
+  // The timers go before the clock they are scheduled on.
+  delete alarm_;
+  alarm_ = nullptr;
+  delete sleepTimer_;
   settings_->waitForWrites();
 }
 
