@@ -5,11 +5,13 @@
 #include <QTimer>
 
 #include "app/DisplayPlatform.h"
+#include "app/ListeningWiring.h"
 #include "app/MprisWiring.h"
 #include "app/StallProbe.h"
 #include "app/TimersWiring.h"
 #include "app/WebEngineStartup.h"
 #include "app/WindowSet.h"
+#include "history/SongHistory.h"
 #include "mpris/DesktopId.h"
 #include "mpris/MprisService.h"
 #include "platform/Accessibility.h"
@@ -63,7 +65,9 @@ int runKvelora(int argc, char** argv) {
     // The player gets its start-up channel and the main window paints before the
     // web engine starts its processes: the advert's load waits until then.
     WebEngineBrowser::holdStart();
+    const std::unique_ptr<history::SongHistory> songs = makeSongHistory();  // outlives the windows
     WindowSet windows;
+    followPlayer(songs.get());
     const std::unique_ptr<MprisService> mpris = startMpris();    // goes before the windows
     const std::unique_ptr<TimersWiring> timers = startTimers();  // so do the timers
     FirstPaint firstPaint;

@@ -1,6 +1,6 @@
 // The MPRIS service's touches of the main window, all in one place: which of Form1's
-// commands each MPRIS call runs, and which of its events make the service read the
-// player again. Runs on the GUI thread.
+// commands each MPRIS call runs. What it shows it reads from the player's record of
+// what plays, which it follows by itself. Runs on the GUI thread.
 #include "app/MprisWiring.h"
 
 #include <QAction>
@@ -31,31 +31,10 @@ MprisHost mainWindowHost() {
   return host;
 }
 
-// After a list's own handler has run: a chosen row names the stream it plays.
-void followList(MprisService* service, QComboBox* list) {
-  QObject::connect(list, &QComboBox::activated, service, [service, list](int row) {
-    if (row >= 1) service->channelChosen(list->itemText(row), Form1->WMP->URL());
-  });
-}
-
 }  // namespace
 
 std::unique_ptr<MprisService> startMprisOn(const QDBusConnection& bus) {
   auto service = std::make_unique<MprisService>(mainWindowHost());
-  MprisService* s = service.get();
-  followList(s, Form1->sComboBox3);
-  followList(s, Form1->sComboBox2);
-  followList(s, Form1->sComboBox1);
-  QObject::connect(Form1, &TForm1::stationChosen, s, &MprisService::channelChosen);
-  // Every other way the status, the locator or the volume changes.
-  QObject::connect(Form1->WMP, &MediaPlayer::StatusChange, s, &MprisService::refresh);
-  QObject::connect(Form1->sTrackBar1, &QSlider::valueChanged, s, &MprisService::refresh);
-  QObject::connect(Form1->Image32, &TImage::Click, s, &MprisService::refresh);
-  QObject::connect(Form1->Image34, &TImage::Click, s, &MprisService::refresh);
-  for (QAction* item : Form1->trayp->actions() + Form1->N16->actions()) {
-    QObject::connect(item, &QAction::triggered, s, &MprisService::refresh);
-  }
-  QObject::connect(Form1->sBitBtn4, &QPushButton::clicked, s, &MprisService::refresh);
   service->registerOn(bus);
   return service;
 }

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "player/MediaPlayer.h"
+#include "player/NowPlaying.h"
 #include "player/VlcPlayer.h"
 #include "timers/Alarm.h"
 #include "timers/AlarmNotice.h"
@@ -46,7 +47,7 @@ TimersWiring::TimersWiring(const Options& options)
   AlarmHost alarmHost;
   alarmHost.player = Form1->WMP;
   alarmHost.play = [](const QString& name, const QString& url, const StreamHeaders& headers) {
-    runHandler([&] { Form1->playStation(name, url, headers); });
+    runHandler([&] { Form1->playStation(StationChoice{name, url, headers, {}, titles::Encoding::Auto}); });
   };
   alarmHost.stop = [] { runHandler([] { Form1->N15Click(); }); };
   alarmHost.makeSoundPlayer = options.makeSoundPlayer;

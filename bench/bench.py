@@ -7,7 +7,10 @@ Usage: bench/bench.py [options] [build-dir]     (default build-bench, configured
   --window S      seconds of each CPU window (default 60)
   --settle S      seconds a player runs before its CPU window opens (default 6)
   --order O       rotate (each round starts one player later) or shuffle (default rotate)
+  --players A,B   only these players, by their names in the table (Kvelora and its mpv peer, say)
   --rows A,B      only these rows: change, first, sound, sound-cold, paint, paint-cold, idle, radio, v320, v720
+The change, first, sound and radio rows also run "Kvelora (libVLC access)": the same binary with
+KVELORA_STREAM_READER=off, libVLC opening the radio stream itself instead of the program's stream reader.
   --quick         checks the bench itself: 1 round, 1 warm-up, 5 s windows, 3 s settle
 KVELORA_BIN=path runs that binary instead of the build's (to compare two builds).
 
@@ -58,8 +61,12 @@ NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"
 PACKAGES = ["xvfb", "openbox", "pulseaudio", "pulseaudio-utils", "ffmpeg", "mpv", "vlc-bin", "vlc-plugin-qt",
             "vlc-plugin-video-output", "python3-xlib", "python3-numpy", "util-linux"]
 PLAYERS = ["Kvelora", "VLC (Qt)", "mpv", "cvlc", "ffplay"]
+# Kvelora with libVLC opening radio streams itself instead of the program's stream reader, for the rows
+# that compare the two paths.
+LIBVLC_ACCESS = "Kvelora (libVLC access)"
 WINDOWED = ["Kvelora", "VLC (Qt)", "mpv"]
-SINKS = {"Kvelora": "kvelora", "VLC (Qt)": "vlc", "mpv": "mpv", "cvlc": "cvlc", "ffplay": "ffplay"}
+SINKS = {"Kvelora": "kvelora", LIBVLC_ACCESS: "kvelora-access", "VLC (Qt)": "vlc", "mpv": "mpv", "cvlc": "cvlc",
+         "ffplay": "ffplay"}
 # Kvelora's video area; every peer shows video at this size with a software output.
 VIDEO_W, VIDEO_H = 292, 265
 # VLC sizes its video window by a zoom of the video's own size, so the zoom is per stream.
@@ -81,6 +88,7 @@ def options():
     parser.add_argument("--order", choices=("rotate", "shuffle"), default="rotate")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--rows", default=None)
+    parser.add_argument("--players", default=None)
     parser.add_argument("--quick", action="store_true")
     args = parser.parse_args()
     if args.quick:
@@ -124,14 +132,14 @@ class Bench:
         self.work = tempfile.mkdtemp(prefix="kvelora-bench-")
         os.chmod(self.work, 0o777)
         self.displays, self.sound, self.server = {}, None, None
-        self.files = {p: set() for p in PLAYERS}  # what each player's tree mapped, for cold starts
-        self.evictions = {p: [] for p in PLAYERS}
-        self.pss = {p: [] for p in PLAYERS}
+        self.files = {p: set() for p in PLAYERS + [LIBVLC_ACCESS]}  # what each tree mapped, for cold starts
+        self.evictions = {p: [] for p in PLAYERS + [LIBVLC_ACCESS]}
+        self.pss = {p: [] for p in PLAYERS + [LIBVLC_ACCESS]}
         self.split = {}  # (row, player) -> [Cpu of each round]
         try:
             self._media()
             self._serve()
-            for player in PLAYERS:
+            for player in PLAYERS + [LIBVLC_ACCESS]:
                 self.displays[player] = measure.Display()
             self.sound = startup.SoundServer(SINKS.values(), self.work)
             self.env = dict(self.sound.env, QTWEBENGINE_DISABLE_SANDBOX="1", KVELORA_SITE="http://127.0.0.1:9",
@@ -195,7 +203,7 @@ class Bench:
 
     # A player's command line for a locator (None: idle, nothing to play).
     def command(self, player, url):
-        if player == "Kvelora":
+        if player in ("Kvelora", LIBVLC_ACCESS):
             with open(os.path.join(self.kvelora_dir, "settings.ini"), "wb") as f:
                 f.write(("[Інше]\r\nКанал при запуску:=" + (url or "") + "\r\n").encode("cp1251"))
             return [os.path.join(self.kvelora_dir, "kvelora")], self.kvelora_dir
@@ -215,6 +223,8 @@ class Bench:
     def starter(self, player, url):
         command, cwd = self.command(player, url)
         env = dict(self.env, PULSE_SINK=SINKS[player])
+        if player == LIBVLC_ACCESS:
+            env["KVELORA_STREAM_READER"] = "off"
         if player == "ffplay":
             env["SDL_RENDER_DRIVER"] = "software"  # SDL's own software renderer, not OpenGL
         return lambda: self.displays[player].start(command, env, cwd)
@@ -267,13 +277,15 @@ class Bench:
 
     # "change": from one station playing to the next one's first sound. "first": the first locator after
     # libVLC has started, which also loads libVLC's modules for it.
-    def channel_change(self, mode):
+    def channel_change(self, mode, player="Kvelora"):
         wav = os.path.join(self.work, "change.wav")
         args = ([self.base + "radio.mp3", self.base + "radio.mp3?second", wav, "300"] if mode == "change"
                 else [self.base + "radio.mp3", wav, "300", "1"])
         out = subprocess.run([os.path.join(self.args.build, "bench", "bench_first_audio"),
                               "play" if mode == "first" else mode, *args], capture_output=True, text=True,
-                             env=dict(self.env, QT_QPA_PLATFORM="offscreen"), timeout=60).stdout
+                             env=dict(self.env, QT_QPA_PLATFORM="offscreen",
+                                      KVELORA_STREAM_READER="off" if player == LIBVLC_ACCESS else "on"),
+                             timeout=60).stdout
         for line in out.splitlines():
             if line.startswith("first_audio_ms"):
                 return float(line.split()[1])
@@ -287,12 +299,12 @@ def rows(bench):
     goal = measure.Goal
     cpu = "% of a core, tree + display"
     return [
-        Row("change", "channel change to first sound, ms", ["Kvelora"],
-            lambda p, warm: bench.channel_change("change")),
-        Row("first", "first channel after libVLC's start to first sound, ms", ["Kvelora"],
-            lambda p, warm: bench.channel_change("first")),
-        Row("sound", "process start to first sound, ms", PLAYERS, lambda p, warm: bench.first_sound(p),
-            goal(0.8, "mpv")),
+        Row("change", "channel change to first sound, ms", ["Kvelora", LIBVLC_ACCESS],
+            lambda p, warm: bench.channel_change("change", p)),
+        Row("first", "first channel after libVLC's start to first sound, ms", ["Kvelora", LIBVLC_ACCESS],
+            lambda p, warm: bench.channel_change("first", p)),
+        Row("sound", "process start to first sound, ms", PLAYERS + [LIBVLC_ACCESS],
+            lambda p, warm: bench.first_sound(p), goal(0.8, "mpv")),
         Row("sound-cold", "cold start to first sound, ms", PLAYERS, lambda p, warm: bench.first_sound(p, True)),
         Row("paint", "process start to main window painted, ms", WINDOWED, lambda p, warm: bench.first_paint(p),
             goal(0.6, "VLC (Qt)")),
@@ -300,7 +312,8 @@ def rows(bench):
             lambda p, warm: bench.first_paint(p, True)),
         Row("idle", f"CPU idle, nothing chosen, {cpu}", WINDOWED,
             lambda p, warm: bench.steady("idle", p, None, warm), goal(0.1)),
-        Row("radio", f"CPU playing radio, {cpu}", PLAYERS, lambda p, warm: bench.steady("radio", p, radio, warm)),
+        Row("radio", f"CPU playing radio, {cpu}", PLAYERS + [LIBVLC_ACCESS],
+            lambda p, warm: bench.steady("radio", p, radio, warm)),
         Row("v320", f"CPU playing 320x240 video, {cpu}", PLAYERS,
             lambda p, warm: bench.steady("v320", p, v320, warm)),
         Row("v720", f"CPU playing 1280x720 video, {cpu}", PLAYERS,
@@ -339,6 +352,9 @@ def main():
     results = {}
     try:
         chosen = [r for r in rows(bench) if not args.rows or r.key in args.rows.split(",")]
+        if args.players:
+            for row in chosen:
+                row.players = [p for p in row.players if p in args.players.split(",")]
         say(f"expected to take about {estimate(args, chosen):.0f} min")
         for row in chosen:
             if not row.key.startswith("sound"):

@@ -36,6 +36,7 @@ int serve(int argc, char** argv) {
 PlayerOptions fileOutputOptions(const QString& wav, int cachingMs) {
   PlayerOptions options;
   options.networkCachingMs = cachingMs;
+  options.streamReader = PlayerOptions::fromEnvironment().streamReader;  // KVELORA_STREAM_READER=off: libVLC's
   options.vlcArguments = QStringList{QStringLiteral("--aout=afile"), QStringLiteral("--audiofile-file=") + wav} +
                          PlayerOptions::fromEnvironment().vlcArguments;
   return options;

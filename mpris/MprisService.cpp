@@ -52,6 +52,12 @@ MprisService::MprisService(MprisHost host, QObject* parent)
   new MprisPlayerAdaptor(this);
   const QString icon = findIconFile();
   if (!icon.isEmpty()) artUrl_ = QUrl::fromLocalFile(icon).toString();
+  if (!host_.player) return;
+  const NowPlaying* record = host_.player->nowPlaying();
+  connect(record, &NowPlaying::stateChanged, this, &MprisService::refresh);
+  connect(record, &NowPlaying::stationChanged, this, &MprisService::refresh);
+  connect(record, &NowPlaying::titleChanged, this, &MprisService::refresh);
+  connect(record, &NowPlaying::volumeChanged, this, &MprisService::refresh);
 }
 
 MprisService::~MprisService() {
@@ -91,12 +97,6 @@ bool MprisService::registerOn(const QDBusConnection& bus) {
     Q_EMIT busNameAnswered(registered_);
   });
   return true;
-}
-
-void MprisService::channelChosen(const QString& label, const QString& locator) {
-  chosenLabel_ = label;
-  chosenLocator_ = locator;
-  refresh();
 }
 
 void MprisService::refresh() {
@@ -140,9 +140,10 @@ QVariantMap MprisService::metadata() const {
   }
   map.insert(QStringLiteral("mpris:trackid"),
              QVariant::fromValue(QDBusObjectPath(QStringLiteral("/kvelora/channel/%1").arg(trackNumber_))));
-  // A stream from the lists is named by its label; the start-up channel only by its locator.
-  const bool fromList = locator == chosenLocator_ && !chosenLabel_.isEmpty();
-  map.insert(QStringLiteral("xesam:title"), fromList ? chosenLabel_ : locator);
+  // A station is named as it was chosen; one set by its locator alone, by the locator.
+  const StationChoice& station = host_.player->nowPlaying()->station();
+  const bool named = station.locator == locator && !station.name.isEmpty();
+  map.insert(QStringLiteral("xesam:title"), named ? station.name : locator);
   map.insert(QStringLiteral("xesam:url"), locator);
   const QString nowPlaying = readPlayback(playerState(), true).nowPlaying;
   if (!nowPlaying.isEmpty()) map.insert(QStringLiteral("xesam:artist"), QStringList{nowPlaying});

@@ -34,10 +34,8 @@ class MprisService : public QObject, protected QDBusContext {
   bool registerOn(const QDBusConnection& bus);
   bool isRegistered() const { return registered_; }  // the bus name is ours
 
-  // A channel was chosen from a list: its label names the stream while it plays.
-  void channelChosen(const QString& label, const QString& locator);
-  // Reads the player again and signals whatever changed. Cheap; call it after any
-  // step that may change the status, the locator or the volume.
+  // Reads the player's record again and signals whatever changed. Cheap; it runs on
+  // each of the record's own signals (the service follows the player alone).
   void refresh();
 
   // What the adaptors serve.
@@ -68,8 +66,6 @@ class MprisService : public QObject, protected QDBusContext {
   QDBusConnection bus_;
   bool objectRegistered_ = false;
   bool registered_ = false;
-  QString chosenLabel_;
-  QString chosenLocator_;
   // The track id follows the locator: a new locator gets the next number when the
   // metadata is next read, so reading it is what numbers it.
   mutable QString trackLocator_;

@@ -13,6 +13,9 @@ class QWidget;
 class ShellOpener;
 class WebBrowser;
 struct Catalogue;
+namespace history {
+class HistoryStore;
+}
 namespace stations {
 struct StationSources;
 }
@@ -26,9 +29,10 @@ struct Services {
   std::shared_ptr<ShellOpener> shell;
   std::shared_ptr<Clipboard> clipboard;
   const Catalogue* catalogue = nullptr;
-  QString siteBase;        // the project web site, no trailing slash
-  QString settingsFolder;  // where settings.ini and sett2.ini live, with its trailing separator
-  QString dataFolder;      // the song history and the options beside it, with its trailing separator
+  QString siteBase;                          // the project web site, no trailing slash
+  QString settingsFolder;                    // where settings.ini and sett2.ini live, with its trailing separator
+  QString dataFolder;                        // the song history and the options beside it, with its trailing separator
+  history::HistoryStore* history = nullptr;  // the song history, when the program keeps one (not in most tests)
 };
 
 // The program-wide services; filled with the real pieces on first use.

@@ -6,13 +6,27 @@
 #include <QString>
 #include <QWidget>
 
+#include "player/NowPlaying.h"
 #include "player/PlayerStatus.h"
 #include "player/StreamHeaders.h"
+#include "player/TitleEncoding.h"
 
 class MediaPlayer : public QWidget {
   Q_OBJECT
  public:
-  using QWidget::QWidget;
+  explicit MediaPlayer(QWidget* parent = nullptr);
+
+  // The one call for every way of choosing a station: the record of what plays takes
+  // it, then the locator is set once (setStream with the station's headers, setURL
+  // without), with the station's title encoding.
+  void choose(const StationChoice& station);
+  // What the favourites know of a station chosen by its locator alone: its name, logo
+  // and title encoding join the record, if it still plays.
+  void nameStation(const StationChoice& known);
+  // The user set how a station writes its titles: it holds at once if that station plays.
+  void changeTitleEncoding(const QString& locator, titles::Encoding encoding);
+  // What plays, with its song title, state and volume (player/NowPlaying.h).
+  NowPlaying* nowPlaying() const { return nowPlaying_; }
 
   virtual QString URL() const = 0;              // the locator last set
   virtual void setURL(const QString& url) = 0;  // drops the stream; autoStart plays the new one
@@ -22,6 +36,9 @@ class MediaPlayer : public QWidget {
     Q_UNUSED(headers);
     setURL(url);
   }
+  // How the station's song titles are written, when its user has set it; Auto guesses.
+  // Holds for the stream playing and those after it, until set again.
+  virtual void setTitleEncoding(titles::Encoding encoding) { Q_UNUSED(encoding); }
   virtual PlayerStatus state() const = 0;                    // what the player does now, and why
   virtual QString status() const { return state().text(); }  // the state in the program's words
   virtual void setFullScreen(bool on) = 0;
@@ -49,4 +66,13 @@ class MediaPlayer : public QWidget {
  Q_SIGNALS:
   void StatusChange();
   void DoubleClick(short button, short shiftState, int x, int y);
+
+ protected:
+  // An implementation calls it as a volume is set, so that the record follows.
+  void announceVolume(int volume) { nowPlaying_->volumeSet(volume); }
+  // And as a locator is set by any other way than choose(): the record takes it nameless.
+  void announceLocator(const QString& locator) { nowPlaying_->locatorSet(locator); }
+
+ private:
+  NowPlaying* nowPlaying_;
 };

@@ -23,5 +23,6 @@ PlayerOptions PlayerOptions::fromEnvironment() {
   bool ok = false;
   const int watchdog = environment.value(QStringLiteral("KVELORA_PLAYER_WATCHDOG_MS")).toInt(&ok);
   if (ok && watchdog > 0) options.watchdogMs = watchdog;
+  options.streamReader = environment.value(QStringLiteral("KVELORA_STREAM_READER")) != QLatin1String("off");
   return options;
 }

@@ -13,10 +13,9 @@ struct PlayerOptions {
   // With no data and no progress for this long, the player gives up on the stream, so
   // that a stream that never answers shows its error within ten seconds of the choice.
   int watchdogMs = 8000;
-  // libVLC drops an ICY title that is not valid UTF-8 and then reports a dropped
-  // title with every metadata block, changed or not; the title is read again over
-  // a short side connection at most this often.
-  int titleRefreshMs = 30000;
+  // Radio streams over HTTP are read by the program's own reader (player/StreamReader.h);
+  // off, libVLC opens them itself, as the bench does to compare the two.
+  bool streamReader = true;
   // Playlists nested deeper than this end with an error; a playlist that leads back
   // to itself is caught before that.
   int maxPlaylistDepth = 10;
@@ -26,6 +25,7 @@ struct PlayerOptions {
   QStringList vlcArguments;
 
   QStringList libvlcArguments() const;  // the whole argument list for libvlc_new
-  // The defaults plus KVELORA_VLC_ARGS and KVELORA_PLAYER_WATCHDOG_MS from the environment.
+  // The defaults plus KVELORA_VLC_ARGS, KVELORA_PLAYER_WATCHDOG_MS and
+  // KVELORA_STREAM_READER=off from the environment.
   static PlayerOptions fromEnvironment();
 };

@@ -1,8 +1,6 @@
 #include "player/PlayerStatus.h"
 
-#include <QStringDecoder>
-
-#include "platform/Cp1251.h"
+#include "player/TitleEncoding.h"
 
 namespace {
 
@@ -50,8 +48,4 @@ QString PlayerStatus::text() const {
   return QString();
 }
 
-QString decodeTitle(const QByteArray& raw) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(raw);
-  return (utf8.hasError() ? cp1251::decode(raw) : text).trimmed();
-}
+QString decodeTitle(const QByteArray& raw) { return titles::decode(raw); }

@@ -43,8 +43,7 @@ struct PlayerStatus {
   QString text() const;
 };
 
-// A now-playing title as the stream sent it: UTF-8 when the bytes are valid UTF-8,
-// else Windows-1251, which is what many Ukrainian stations send.
+// A now-playing title as the stream sent it, its encoding guessed (player/TitleEncoding.h).
 QString decodeTitle(const QByteArray& raw);
 
 #include <QMetaType>

@@ -9,7 +9,8 @@
 #include <vlc/vlc.h>
 
 #include "platform/NetworkPolicy.h"
-#include "player/TitleRefresh.h"
+#include "player/StreamPipe.h"
+#include "player/StreamReader.h"
 #include "player/VideoSurface.h"
 
 namespace {
@@ -29,10 +30,11 @@ VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
       watchdog_(new QTimer(this)),
       reconnect_(options.reconnect),
       retryTimer_(new QTimer(this)) {
-  // The title probe sends the user agent the stream gets, so servers answer it as they
-  // answer the stream.
-  titles_ = new TitleRefresh(options_.titleRefreshMs, useragent::http(), this);
-  connect(titles_, &TitleRefresh::titleChanged, this, &VlcEngine::showTitle);
+  reader_ = new StreamReader(this);
+  connect(reader_, &StreamReader::accepted, this, &VlcEngine::readerAccepted);
+  connect(reader_, &StreamReader::declined, this, &VlcEngine::readerDeclined);
+  connect(reader_, &StreamReader::failed, this, &VlcEngine::fail);
+  connect(reader_, &StreamReader::titleRead, this, &VlcEngine::readerTitle);
   watchdog_->setSingleShot(true);
   watchdog_->setInterval(options_.watchdogMs);
   connect(watchdog_, &QTimer::timeout, this, &VlcEngine::watchdogExpired);
@@ -133,7 +135,55 @@ void VlcEngine::openLocator() {
     chain_.startAt(QString::fromUtf8(mrl));
     libvlc_free(mrl);
   }
-  startMedia(media);
+  startStream(media);
+}
+
+// A radio stream over HTTP is read by the program's own reader, which hands libVLC the
+// audio; libVLC opens everything else itself, and anything the reader declines. The
+// status shows the opening at once either way.
+void VlcEngine::startStream(libvlc_media_t* media) {
+  if (!media) {
+    fail(FailureCause::Other);
+    return;
+  }
+  char* mrl = libvlc_media_get_mrl(media);
+  const QUrl url = QUrl::fromEncoded(QByteArray(mrl));
+  libvlc_free(mrl);
+  if (!options_.streamReader || !StreamReader::mayRead(url)) {
+    startMedia(media);
+    return;
+  }
+  media_ = media;  // libVLC's own media for the locator, should the reader decline it
+  ++generation_;
+  announce();
+  reader_->open(url, headers_);
+}
+
+void VlcEngine::readerAccepted() {
+  if (!active_) return;
+  libvlc_media_t* own = media_;
+  media_ = nullptr;
+  pipe_ = reader_->pipe();
+  libvlc_media_t* media = pipe_->makeMedia(instance_);
+  startMedia(media, false);
+  if (own) libvlc_media_release(own);
+}
+
+void VlcEngine::readerDeclined() {
+  if (!active_ || !media_) return;
+  libvlc_media_t* own = media_;
+  media_ = nullptr;
+  startMedia(own, false);
+}
+
+void VlcEngine::readerTitle(const QByteArray& raw) {
+  rawTitle_ = raw;
+  showTitle(titles::decode(raw, titleEncoding_));
+}
+
+void VlcEngine::setTitleEncoding(titles::Encoding encoding) {
+  titleEncoding_ = encoding;
+  if (pipe_ && !rawTitle_.isEmpty()) showTitle(titles::decode(rawTitle_, titleEncoding_));
 }
 
 void VlcEngine::play() {
@@ -187,22 +237,8 @@ void VlcEngine::applyVolume() {
   if (player_) libvlc_audio_set_volume(player_, volume_);
 }
 
-void VlcEngine::startMedia(libvlc_media_t* media) {
-  if (!media) {
-    fail(FailureCause::Other);
-    return;
-  }
-  media_ = media;
-  // Each media gets the stream's headers, one option per value: the locator, its
-  // reconnections and the entries followed from it.
-  for (const QByteArray& option : headers_.mediaOptions()) libvlc_media_add_option(media_, option.constData());
-  titles_->restart(headers_);
-  libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
-  ++generation_;
-  failureLog_.reset();
-  surface_->setSourceFormat(QSize(), 1, 1);
-  renewPlayer();
-  libvlc_media_player_set_media(player_, media_);
+// A new stream is under way: the flags reset, the status shows it, the watchdog runs.
+void VlcEngine::announce() {
   active_ = true;
   paused_ = false;
   started_ = false;
@@ -215,20 +251,48 @@ void VlcEngine::startMedia(libvlc_media_t* media) {
     report(PlayerState::Opening);
   }
   watchdog_->start();
+}
+
+void VlcEngine::startMedia(libvlc_media_t* media, bool announcing) {
+  if (!media) {
+    fail(FailureCause::Other);
+    return;
+  }
+  media_ = media;
+  // Each media gets the stream's headers, one option per value: the locator, its
+  // reconnections and the entries followed from it.
+  if (!pipe_)
+    for (const QByteArray& option : headers_.mediaOptions()) libvlc_media_add_option(media_, option.constData());
+  libvlc_event_attach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
+  metaWatched_ = true;
+  if (announcing) ++generation_;
+  failureLog_.reset();
+  surface_->setSourceFormat(QSize(), 1, 1);
+  renewPlayer();
+  libvlc_media_player_set_media(player_, media_);
+  if (announcing) announce();
   libvlc_media_player_play(player_);
 }
 
+// Runs after the player has stopped: nothing reads the pipe any more.
 void VlcEngine::releaseMedia() {
+  pipe_.reset();
+  rawTitle_.clear();
   if (!media_) return;
-  libvlc_event_detach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
+  // libVLC aborts on detaching a handler it never had: a media the reader took over
+  // before it played has none.
+  if (metaWatched_)
+    libvlc_event_detach(libvlc_media_event_manager(media_), libvlc_MediaMetaChanged, &VlcEngine::onLibvlcEvent, this);
+  metaWatched_ = false;
   libvlc_media_release(media_);
   media_ = nullptr;
 }
 
-// libVLC's stop may block for a while; it runs here, never on the GUI thread.
+// libVLC's stop may block for a while; it runs here, never on the GUI thread. The
+// reader goes first: libVLC's stop waits for a read from its pipe to return.
 void VlcEngine::stopPlayer() {
   watchdog_->stop();
-  titles_->cancel();
+  reader_->close();
   active_ = false;
   paused_ = false;
   if (player_) libvlc_media_player_stop(player_);
@@ -267,7 +331,13 @@ void VlcEngine::handle(const Event& event) {
       report(PlayerState::Paused);
       break;
     case libvlc_MediaPlayerEndReached: followPlaylistOrEnd(); break;
-    case libvlc_MediaPlayerEncounteredError: fail(failureLog_.reason()); break;
+    case libvlc_MediaPlayerEncounteredError: {
+      // Bytes from the reader that libVLC could not play were not media.
+      const FailureCause reason = failureLog_.reason();
+      fail(pipe_ && reason == FailureCause::Other && !sounded_ && pipe_->delivered() > 0 ? FailureCause::NotMedia
+                                                                                         : reason);
+      break;
+    }
     case libvlc_MediaPlayerESAdded:
       applyVolume();
       readVideoFormat();
@@ -327,7 +397,7 @@ void VlcEngine::followPlaylistOrEnd() {
   }
   stopPlayer();
   releaseMedia();
-  startMedia(next);
+  startStream(next);
 }
 
 void VlcEngine::reportPlaying() {
@@ -390,12 +460,13 @@ void VlcEngine::readVideoFormat() {
   if (tracks) libvlc_media_tracks_release(tracks, count);
 }
 
+// A stream libVLC reads itself reports its title through libVLC, in UTF-8; the reader
+// reports the titles of the streams it reads.
 void VlcEngine::readTitle() {
+  if (pipe_) return;
   char* title = libvlc_media_get_meta(media_, libvlc_meta_NowPlaying);
-  char* mrl = title || !started_ ? nullptr : libvlc_media_get_mrl(media_);
-  titles_->reported(title, started_, mrl ? QUrl::fromEncoded(QByteArray(mrl)) : QUrl());
+  showTitle(QString::fromUtf8(title).trimmed());
   libvlc_free(title);
-  libvlc_free(mrl);
 }
 
 void VlcEngine::showTitle(const QString& title) {
@@ -418,6 +489,9 @@ void VlcEngine::progress() {
 // bytes, say) was not media; anything else has stopped answering.
 void VlcEngine::watchdogExpired() {
   if (!active_) return;
-  const bool readButSilent = (started_ || failureLog_.dataSeen()) && !sounded_;
+  // Through the reader, libVLC starts at once on a connection that is already open:
+  // the bytes it was given tell a stream that answers from one that does not.
+  const bool read = pipe_ ? pipe_->delivered() >= kNotMediaBytes : started_ || failureLog_.dataSeen();
+  const bool readButSilent = read && !sounded_;
   fail(readButSilent ? FailureCause::NotMedia : FailureCause::NoAnswer);
 }

@@ -4,8 +4,13 @@
 // calls; libVLC's events are copied in libVLC's callback, posted to this thread,
 // and turned into a PlayerStatus sent out with statusChanged().
 //
+// Radio streams over HTTP and HTTPS are read by the program's own StreamReader, one
+// connection each, and reach libVLC from memory; the reader's titles are decoded here
+// (titles::decode, or the station's encoding when one is set). libVLC opens everything
+// else itself, and whatever the reader declines.
+//
 // It follows playlists to their first entry (PlaylistChain), keeps the now-playing
-// title (TitleRefresh) and a watchdog: a stream that shows no progress for
+// title and a watchdog: a stream that shows no progress for
 // options.watchdogMs fails with "no answer". A stream that has played and then ends
 // or fails without a command is opened again, with pauses that Reconnect decides; it
 // shows as reconnecting from the moment the next attempt is set.
@@ -23,12 +28,14 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "player/PlayerOptions.h"
 #include "player/PlayerStatus.h"
 #include "player/PlaylistChain.h"
 #include "player/Reconnect.h"
 #include "player/StreamHeaders.h"
+#include "player/TitleEncoding.h"
 #include "player/VlcFailureLog.h"
 
 struct libvlc_instance_t;
@@ -36,7 +43,8 @@ struct libvlc_media_player_t;
 struct libvlc_media_t;
 struct libvlc_event_t;
 class VideoSurface;
-class TitleRefresh;
+class StreamPipe;
+class StreamReader;
 
 class VlcEngine : public QObject {
   Q_OBJECT
@@ -58,8 +66,16 @@ class VlcEngine : public QObject {
   void pause();
   void stop();
   void setVolume(int volume);
-  void refitVideo();  // restarts the video output, so it takes the surface's new size
-  void shutdown();    // stops and releases libVLC
+  void setTitleEncoding(titles::Encoding encoding);  // for the stream open now and those after it
+  void refitVideo();                                 // restarts the video output, so it takes the surface's new size
+  void shutdown();                                   // stops and releases libVLC
+
+  // The reader of radio streams: listeners on any thread may connect to its audioRead
+  // and titleRead signals (queued), for the bytes and raw titles as they pass.
+  StreamReader* streamReader() const { return reader_; }
+
+  // Bytes from the reader that libVLC takes without a sound are not media.
+  static constexpr qint64 kNotMediaBytes = 32 * 1024;
 
  Q_SIGNALS:
   void statusChanged(const PlayerStatus& status);
@@ -73,10 +89,15 @@ class VlcEngine : public QObject {
   };
   static void onLibvlcEvent(const libvlc_event_t* event, void* data);
   void handle(const Event& event);
-  void openLocator();  // the locator itself, at the head of a new playlist chain
+  void openLocator();                       // the locator itself, at the head of a new playlist chain
+  void startStream(libvlc_media_t* media);  // through the reader when it may read it
+  void readerAccepted();
+  void readerDeclined();
+  void readerTitle(const QByteArray& raw);
+  void announce();
   void preparePlayer();
   void renewPlayer();  // a new player for the next stream, its volume set
-  void startMedia(libvlc_media_t* media);
+  void startMedia(libvlc_media_t* media, bool announcing = true);
   void releaseMedia();
   void stopPlayer();
   void followPlaylistOrEnd();
@@ -97,6 +118,7 @@ class VlcEngine : public QObject {
   libvlc_instance_t* instance_ = nullptr;
   libvlc_media_player_t* player_ = nullptr;
   libvlc_media_t* media_ = nullptr;  // what the player plays now: the locator or a playlist entry
+  bool metaWatched_ = false;         // media_ has the title handler attached
   VlcFailureLog failureLog_;
   QString url_;
   StreamHeaders headers_;  // the stream's own, for each media it leads to
@@ -109,7 +131,10 @@ class VlcEngine : public QObject {
   bool sounded_ = false;  // this media has played
   PlayerStatus status_;
   QTimer* watchdog_ = nullptr;
-  TitleRefresh* titles_ = nullptr;
+  StreamReader* reader_ = nullptr;
+  std::shared_ptr<StreamPipe> pipe_;  // what the playing media reads, when the reader feeds it
+  QByteArray rawTitle_;               // the reader's last title, as sent
+  titles::Encoding titleEncoding_ = titles::Encoding::Auto;
   std::atomic<unsigned> generation_{0};  // events of an earlier stream are ignored
   // Reconnecting a stream that dropped.
   Reconnect reconnect_;

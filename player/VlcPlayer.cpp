@@ -84,6 +84,7 @@ void VlcPlayer::requireEngine() const {
 
 void VlcPlayer::setURL(const QString& url) {
   url_ = url;
+  announceLocator(url);
   requireEngine();
   if (url.isEmpty()) {
     picture_.clear();
@@ -96,6 +97,7 @@ void VlcPlayer::setURL(const QString& url) {
 void VlcPlayer::setStream(const QString& url, const StreamHeaders& headers) {
   if (url.isEmpty()) return setURL(url);
   url_ = url;
+  announceLocator(url);
   requireEngine();
   post([engine = engine_, url, headers] { engine->open(url, headers); });
 }
@@ -185,9 +187,17 @@ void VlcPlayer::stop() {
 
 void VlcPlayer::setVolume(int volume) {
   volume_ = qBound(0, volume, 100);
+  announceVolume(volume_);
   requireEngine();
   post([engine = engine_, volume = volume_] { engine->setVolume(volume); });
 }
+
+void VlcPlayer::setTitleEncoding(titles::Encoding encoding) {
+  if (start_ == Start::Failed) return;  // no titles to read
+  post([engine = engine_, encoding] { engine->setTitleEncoding(encoding); });
+}
+
+StreamReader* VlcPlayer::streamReader() const { return engine_ ? engine_->streamReader() : nullptr; }
 
 void VlcPlayer::showStatus(const PlayerStatus& status) {
   if (status.state == PlayerState::Stopped || status.state == PlayerState::Opening ||

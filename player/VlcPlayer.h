@@ -18,6 +18,7 @@
 #include "player/PlayerStatus.h"
 #include "player/VideoPicture.h"
 
+class StreamReader;
 class VlcEngine;
 class VideoSurface;
 class FullScreenVideo;
@@ -42,6 +43,10 @@ class VlcPlayer : public MediaPlayer {
   void stop() override;
   void setVolume(int volume) override;
   int volume() const override { return volume_; }
+  void setTitleEncoding(titles::Encoding encoding) override;
+  // The reader of radio streams, on the engine's thread: connect to its audioRead and
+  // titleRead signals (queued) for the bytes and the raw titles as they pass.
+  StreamReader* streamReader() const;
 
   bool isStarting() const { return start_ == Start::Starting; }  // libVLC is still starting
   bool isAvailable() const { return start_ == Start::Ready; }    // libVLC started

@@ -19,6 +19,12 @@ namespace {
 
 const QString kLogoAttribute = QStringLiteral("tvg-logo");
 const QString kStationIdAttribute = QStringLiteral("radio-browser-uuid");
+const QString kTitleEncodingAttribute = QStringLiteral("title-encoding");
+
+QString titleEncodingOrNothing(const QString& name) {
+  static const QStringList kKnown = {QStringLiteral("utf-8"), QStringLiteral("windows-1251"), QStringLiteral("koi8-u")};
+  return kKnown.contains(name.toLower()) ? name.toLower() : QString();
+}
 
 QString logoOrNothing(const QString& logo) {
   const QUrl url(logo, QUrl::StrictMode);
@@ -51,7 +57,8 @@ Favourite favouriteOf(const M3uEntry& entry, const QString& address) {
           .logo = logoOrNothing(entry.attributes.value(kLogoAttribute)),
           .userAgent = headers.userAgent,
           .referrer = headers.referrer,
-          .stationId = stationIdOrNothing(entry.attributes.value(kStationIdAttribute))};
+          .stationId = stationIdOrNothing(entry.attributes.value(kStationIdAttribute)),
+          .titleEncoding = titleEncodingOrNothing(entry.attributes.value(kTitleEncodingAttribute))};
 }
 
 ImportBatch checkEntries(const QByteArray& m3u, const QString& folder, bool onDisk) {
@@ -120,6 +127,7 @@ AddOutcome Favourites::add(const Favourite& favourite) {
   entry.referrer = cleanReferrer(entry.referrer);
   entry.logo = logoOrNothing(entry.logo);
   entry.stationId = stationIdOrNothing(entry.stationId);
+  entry.titleEncoding = titleEncodingOrNothing(entry.titleEncoding);
   entries_.append(entry);
   save();
   return {AddOutcome::Result::added, checked};
@@ -129,6 +137,12 @@ void Favourites::rename(int row, const QString& name) {
   const QString cleaned = cleanText(name, kMaxNameChars);
   if (row < 0 || row >= entries_.size() || cleaned.isEmpty()) return;
   entries_[row].name = cleaned;
+  save();
+}
+
+void Favourites::setTitleEncoding(int row, const QString& encoding) {
+  if (row < 0 || row >= entries_.size()) return;
+  entries_[row].titleEncoding = titleEncodingOrNothing(encoding);
   save();
 }
 
@@ -170,6 +184,7 @@ QByteArray Favourites::playlist() const {
     if (!favourite.logo.isEmpty()) entry.attributes.insert(kLogoAttribute, favourite.logo);
     setHeaders(entry, favourite.userAgent, favourite.referrer);
     if (!favourite.stationId.isEmpty()) entry.attributes.insert(kStationIdAttribute, favourite.stationId);
+    if (!favourite.titleEncoding.isEmpty()) entry.attributes.insert(kTitleEncodingAttribute, favourite.titleEncoding);
     entries.append(entry);
   }
   return writeM3u(entries);

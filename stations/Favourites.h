@@ -22,6 +22,9 @@ struct Favourite {
   QString userAgent{};
   QString referrer{};
   QString stationId{};  // Radio Browser's station UUID, empty for others; kept as radio-browser-uuid
+  // How the station writes its song titles, when its user has set it: "utf-8",
+  // "windows-1251" or "koi8-u"; empty: guessed. Kept as title-encoding.
+  QString titleEncoding{};
   bool operator==(const Favourite&) const = default;
 };
 
@@ -73,6 +76,7 @@ class Favourites {
   // not added; nor is one already there, nor any past kMaxCount.
   AddOutcome add(const Favourite& favourite);
   void rename(int row, const QString& name);
+  void setTitleEncoding(int row, const QString& encoding);  // one of the names above, or empty
   void remove(int row);
   void move(int from, int to);
   // Adds the entries of a checked playlist not yet among the favourites.

@@ -77,7 +77,7 @@ class PlayerHeadersTest : public QObject {
     player->setURL(server_->url(QStringLiteral("/radio.mp3")));
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), kPlaying + QStringLiteral(": Пісня"), 8000);
     const QStringList requests = seen(*server_, QStringLiteral("/radio.mp3"));
-    QVERIFY2(requests.size() >= 2, qPrintable(requests.join(u'\n')));  // libVLC's and the probe's, at least
+    QVERIFY2(requests.size() == 1, qPrintable(requests.join(u'\n')));  // the reader's one, titles included
     for (const QString& request : requests)
       QCOMPARE(request, QStringLiteral("/radio.mp3 ") + QString::fromLatin1(useragent::http()) + QStringLiteral(" | "));
   }
@@ -146,8 +146,7 @@ class PlayerHeadersTest : public QObject {
   // Values a playlist could carry. Each header goes to libVLC as one whole option, so a
   // ':' inside a value stays inside it; a value with a line break or control character,
   // outside printable ASCII or too long is not sent at all: the stream goes out with
-  // the program's agent and no referrer instead. libVLC itself sends no User-Agent at
-  // all for a value that is not a valid product list.
+  // the program's agent and no referrer instead.
   void hostileValuesStayOneHeader_data() {
     QTest::addColumn<QString>("userAgent");
     QTest::addColumn<QString>("referrer");
@@ -157,8 +156,8 @@ class PlayerHeadersTest : public QObject {
         << "Agent/1 (:http-referrer=http://evil.example/ :sout=#file{dst=/tmp/x})" << QString()
         << QByteArray("Agent/1 (:http-referrer=http://evil.example/ :sout=#file{dst=/tmp/x})") << QByteArray();
     QTest::newRow("option smuggled after a colon")
-        << "Agent :http-referrer=http://evil.example/ :sout=#file{dst=/tmp/x}" << QString() << QByteArray()
-        << QByteArray();
+        << "Agent :http-referrer=http://evil.example/ :sout=#file{dst=/tmp/x}" << QString()
+        << QByteArray("Agent :http-referrer=http://evil.example/ :sout=#file{dst=/tmp/x}") << QByteArray();
     QTest::newRow("option smuggled in the referrer")
         << QString() << "https://r.example/ :http-user-agent=Evil/1" << QByteArray("(program)")
         << QByteArray("https://r.example/ :http-user-agent=Evil/1");

@@ -1,16 +1,18 @@
 // The now-playing title in the player's status, with real libVLC against the local
-// stream server: UTF-8 titles as libVLC reads them, Windows-1251 titles that libVLC
-// drops and the side connection reads, no title, title changes, and servers without
-// ICY metadata. Also the title keeping and the side connection on their own, and the
-// parsing of a block.
+// stream server: UTF-8, Windows-1251 and KOI8-U titles as the stream reader reads them,
+// no title, title changes, and servers without ICY metadata, each from one connection.
+// Also the reader on its own, and the parsing of a block.
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 #include "platform/Cp1251.h"
-#include "player/IcyTitleProbe.h"
-#include "player/TitleRefresh.h"
+#include "player/IcyStream.h"
+#include "player/StreamPipe.h"
+#include "player/StreamReader.h"
+#include "player/TitleEncoding.h"
 #include "player/VlcPlayer.h"
 #include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
@@ -19,9 +21,29 @@ namespace {
 
 const QString kTitle = QStringLiteral("Радіо Ретро — Пісня");
 const QString kOtherTitle = QStringLiteral("Океан Ельзи — Без бою");
+const QString kKoiTitle = QStringLiteral("Радіо Ретро - Пісня");  // KOI8-U has no long dash
 
 QByteArray utf8(const QString& text) { return text.toUtf8(); }
 QByteArray cp(const QString& text) { return cp1251::encode(text); }
+// KOI8-U as a station would send it: Python's codec table, written out for the letters used here.
+QByteArray koi(const QString& text) {
+  QByteArray bytes;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      bytes.append(char(c.unicode()));
+      continue;
+    }
+    bool found = false;
+    for (int b = 0x80; b < 0x100 && !found; ++b) {
+      if (titles::decodeKoi8u(QByteArray(1, char(b))).at(0) == c) {
+        bytes.append(char(b));
+        found = true;
+      }
+    }
+    if (!found) bytes.append('?');
+  }
+  return bytes;
+}
 QString playing(const QString& title) {
   return title.isEmpty() ? QStringLiteral("Відтворення") : QStringLiteral("Відтворення: ") + title;
 }
@@ -37,31 +59,27 @@ class PlayerTitlesTest : public QObject {
   std::unique_ptr<StreamServer> server_;
   SilentPlayer silent_;
 
-  std::unique_ptr<VlcPlayer> makePlayer(int titleRefreshMs = PlayerOptions().titleRefreshMs) {
-    PlayerOptions options = silent_.options();
-    options.titleRefreshMs = titleRefreshMs;
-    return std::make_unique<VlcPlayer>(nullptr, options);
-  }
+  std::unique_ptr<VlcPlayer> makePlayer() { return std::make_unique<VlcPlayer>(nullptr, silent_.options()); }
 
  private Q_SLOTS:
   void init() { server_ = std::make_unique<StreamServer>(); }
   void cleanup() { server_.reset(); }
 
-  // libVLC itself connects twice to an ICY server: its HTTP access hands an ICY answer
-  // over to its older one. A dropped title costs one more, short, connection; a
-  // title libVLC reads, or none, costs nothing more.
+  // One connection per play, whatever the title's encoding: the reader reads the
+  // stream and its titles together.
   void showsTitle_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("raw");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("connections");
-    QTest::newRow("UTF-8") << "/radio.mp3" << utf8(kTitle) << playing(kTitle) << 2;
-    QTest::newRow("Windows-1251") << "/radio.mp3" << cp(kTitle) << playing(kTitle) << 3;
-    QTest::newRow("Windows-1251, ICY status line") << "/shoutcast.mp3" << cp(kTitle) << playing(kTitle) << 3;
+    QTest::newRow("UTF-8") << "/radio.mp3" << utf8(kTitle) << playing(kTitle) << 1;
+    QTest::newRow("Windows-1251") << "/radio.mp3" << cp(kTitle) << playing(kTitle) << 1;
+    QTest::newRow("KOI8-U") << "/radio.mp3" << koi(kKoiTitle) << playing(kKoiTitle) << 1;
+    QTest::newRow("Windows-1251, ICY status line") << "/shoutcast.mp3" << cp(kTitle) << playing(kTitle) << 1;
     QTest::newRow("Windows-1251 with an apostrophe")
         << "/radio.mp3" << cp(QStringLiteral("Брати Гадюкіни — Наркомани на городі 'live'"))
-        << playing(QStringLiteral("Брати Гадюкіни — Наркомани на городі 'live'")) << 3;
-    QTest::newRow("no title") << "/radio.mp3" << QByteArray() << playing(QString()) << 2;
+        << playing(QStringLiteral("Брати Гадюкіни — Наркомани на городі 'live'")) << 1;
+    QTest::newRow("no title") << "/radio.mp3" << QByteArray() << playing(QString()) << 1;
     QTest::newRow("server without ICY") << "/tone.mp3" << cp(kTitle) << playing(QString()) << 1;
   }
   void showsTitle() {
@@ -87,110 +105,188 @@ class PlayerTitlesTest : public QObject {
     QTest::newRow("Windows-1251 to Windows-1251") << cp(kTitle) << cp(kOtherTitle);
     QTest::newRow("UTF-8 to Windows-1251") << utf8(kTitle) << cp(kOtherTitle);
     QTest::newRow("Windows-1251 to UTF-8") << cp(kTitle) << utf8(kOtherTitle);
+    QTest::newRow("KOI8-U to Windows-1251") << koi(kKoiTitle) << cp(kOtherTitle);
   }
   void followsTitleChanges() {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
     server_->setIcyTitle(first);
-    auto player = makePlayer(2000);
+    auto player = makePlayer();
     player->setURL(server_->url(QStringLiteral("/radio.mp3")));
-    QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kTitle), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(titles::decode(first)), 8000);
     server_->setIcyTitle(second);
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kOtherTitle), 8000);
   }
 
-  // The title keeping alone: a dropped title is probed at once, a repeat only after the
-  // refresh interval, and a readable title is taken as it is, with no probe.
-  void titleRefreshProbesDroppedTitles() {
-    server_->setIcyTitle(cp(kTitle));
-    const QString path = QStringLiteral("/radio.mp3");
-    const QUrl locator(server_->url(path));
-    TitleRefresh titles(800, "Kvelora test");
-    QSignalSpy changed(&titles, &TitleRefresh::titleChanged);
-    auto last = [&] { return changed.isEmpty() ? QStringLiteral("(none)") : changed.last().first().toString(); };
-
-    titles.reported(nullptr, false, locator);  // the input has not started: no title yet
-    QCOMPARE(last(), QString());
-    titles.reported(nullptr, true, locator);  // dropped: the side connection reads it
-    QTRY_COMPARE_WITH_TIMEOUT(last(), kTitle, 5000);
-    QCOMPARE(requestsFor(*server_, path), 1);
-
-    titles.reported(nullptr, true, locator);  // the same dropped title with the next block
-    QTest::qWait(300);
-    QCOMPARE(requestsFor(*server_, path), 1);
-    server_->setIcyTitle(cp(kOtherTitle));
-    QTest::qWait(600);
-    titles.reported(nullptr, true, locator);  // past the interval: read again
-    QTRY_COMPARE_WITH_TIMEOUT(last(), kOtherTitle, 5000);
-    QCOMPARE(requestsFor(*server_, path), 2);
-
-    const int before = int(changed.size());
-    titles.reported("Readable", true, locator);
-    QCOMPARE(changed.size(), before + 1);
-    QCOMPARE(last(), QStringLiteral("Readable"));
-    QTest::qWait(300);
-    QCOMPARE(requestsFor(*server_, path), 2);
-  }
-
-  // The side connection alone: what it reads from each kind of server, and that it
-  // never leaves a connection open.
-  void probeReadsTitle_data() {
+  // The reader alone: how it answers each kind of server, the first title it reads, and
+  // that it never leaves a connection open once closed.
+  void readerAnswers_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("answer");  // accepted, declined, or the failure's cause
     QTest::addColumn<QByteArray>("title");
     const QByteArray title = cp(kTitle);
-    QTest::newRow("Windows-1251") << "/radio.mp3" << title << title;
-    QTest::newRow("ICY status line") << "/shoutcast.mp3" << title << title;
-    QTest::newRow("redirect") << "/moved.mp3" << title << title;
-    QTest::newRow("query kept") << "/radio.mp3?id=7" << title << title;
-    QTest::newRow("no title") << "/radio.mp3" << QByteArray() << QByteArray();
-    QTest::newRow("no ICY metadata") << "/tone.mp3" << title << QByteArray();
-    QTest::newRow("not found") << "/missing.mp3" << title << QByteArray();
-    QTest::newRow("no answer: time limit") << "/silent" << title << QByteArray();
-    QTest::newRow("refused") << "refused" << title << QByteArray();
+    QTest::newRow("Windows-1251") << "/radio.mp3" << title << "accepted" << title;
+    QTest::newRow("ICY status line") << "/shoutcast.mp3" << title << "accepted" << title;
+    QTest::newRow("redirect") << "/moved.mp3" << title << "accepted" << title;
+    QTest::newRow("query kept") << "/radio.mp3?id=7" << title << "accepted" << title;
+    QTest::newRow("no title") << "/radio.mp3" << QByteArray() << "accepted" << QByteArray();
+    QTest::newRow("no ICY metadata") << "/tone.mp3" << title << "accepted" << QByteArray();
+    QTest::newRow("not found") << "/missing.mp3" << title << "NotFound" << QByteArray();
+    QTest::newRow("server error") << "/error500" << title << "ServerError" << QByteArray();
+    QTest::newRow("redirect loop") << "/redirect-a" << title << "RedirectLoop" << QByteArray();
+    QTest::newRow("refused") << "refused" << title << "Refused" << QByteArray();
+    QTest::newRow("web page") << "/page.html" << title << "declined" << QByteArray();
+    QTest::newRow("playlist without extension") << "/play?id=3" << title << "declined" << QByteArray();
   }
-  void probeReadsTitle() {
+  void readerAnswers() {
     QFETCH(QString, url);
     QFETCH(QByteArray, raw);
+    QFETCH(QString, answer);
     QFETCH(QByteArray, title);
     server_->setIcyTitle(raw);
-    IcyTitleProbe probe;
-    QSignalSpy finished(&probe, &IcyTitleProbe::finished);
+    StreamReader reader;
+    QStringList answers;
+    connect(&reader, &StreamReader::accepted, this, [&] { answers << QStringLiteral("accepted"); });
+    connect(&reader, &StreamReader::declined, this, [&] { answers << QStringLiteral("declined"); });
+    connect(&reader, &StreamReader::failed, this, [&](FailureCause cause) {
+      const std::map<FailureCause, QString> names{{FailureCause::NotFound, QStringLiteral("NotFound")},
+                                                  {FailureCause::ServerError, QStringLiteral("ServerError")},
+                                                  {FailureCause::RedirectLoop, QStringLiteral("RedirectLoop")},
+                                                  {FailureCause::Refused, QStringLiteral("Refused")}};
+      answers << (names.count(cause) ? names.at(cause) : QStringLiteral("other"));
+    });
+    QSignalSpy titles(&reader, &StreamReader::titleRead);
     const QUrl address(url == QLatin1String("refused") ? StreamServer::refusedUrl() : server_->url(url));
-    QVERIFY(probe.start(address, "Kvelora test"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, IcyTitleProbe::kTimeoutMs + 2000);
-    QCOMPARE(finished.first().first().toByteArray(), title);
-    QVERIFY(!probe.running());
+    reader.open(address, StreamHeaders());
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList{answer}, 5000);
+    if (answer == QLatin1String("accepted")) {
+      // A metadata block comes every 1.4 s; with none, the audio flows and no title comes.
+      QTest::qWait(2000);
+      QCOMPARE(titles.count(), title.isEmpty() ? 0 : 1);
+      if (!titles.isEmpty()) QCOMPARE(titles.first().first().toByteArray(), title);
+      QVERIFY(reader.pipe()->space() < StreamPipe::kCapacity);
+    }
+    reader.close();
     QTRY_COMPARE(server_->openConnections(), 0);
     QTest::qWait(200);
-    QCOMPARE(finished.count(), 1);
+    QCOMPARE(answers.size(), 1);
   }
 
-  void probeTakesOnlyHttp_data() {
+  void readerTakesWebStreamsOnly_data() {
     QTest::addColumn<QString>("url");
-    QTest::newRow("https") << "https://127.0.0.1/radio.mp3";
-    QTest::newRow("mms") << "mms://127.0.0.1/radio";
-    QTest::newRow("file") << "file:///tmp/radio.mp3";
-    QTest::newRow("no host") << "http:///radio.mp3";
+    QTest::addColumn<bool>("read");
+    QTest::newRow("http") << "http://127.0.0.1/radio" << true;
+    QTest::newRow("https") << "https://127.0.0.1/radio.mp3" << true;
+    QTest::newRow("mms") << "mms://127.0.0.1/radio" << false;
+    QTest::newRow("rtsp") << "rtsp://127.0.0.1/radio" << false;
+    QTest::newRow("file") << "file:///tmp/radio.mp3" << false;
+    QTest::newRow("no host") << "http:///radio.mp3" << false;
+    QTest::newRow("HLS") << "http://127.0.0.1/live.m3u8" << false;
+    QTest::newRow("M3U") << "http://127.0.0.1/list.M3U" << false;
+    QTest::newRow("PLS") << "https://127.0.0.1/radio.pls?x=1" << false;
+    QTest::newRow("ASF video") << "http://127.0.0.1/bars.asf" << false;
   }
-  void probeTakesOnlyHttp() {
+  void readerTakesWebStreamsOnly() {
     QFETCH(QString, url);
-    IcyTitleProbe probe;
-    QSignalSpy finished(&probe, &IcyTitleProbe::finished);
-    QVERIFY(!probe.start(QUrl(url), "Kvelora test"));
-    QTest::qWait(50);
-    QCOMPARE(finished.count(), 0);
+    QFETCH(bool, read);
+    QCOMPARE(StreamReader::mayRead(QUrl(url)), read);
   }
 
-  void cancelledProbeStaysSilent() {
-    IcyTitleProbe probe;
-    QSignalSpy finished(&probe, &IcyTitleProbe::finished);
-    QVERIFY(probe.start(QUrl(server_->url(QStringLiteral("/silent"))), "Kvelora test"));
+  void closedReaderStaysSilent() {
+    StreamReader reader;
+    QSignalSpy accepted(&reader, &StreamReader::accepted);
+    QSignalSpy declined(&reader, &StreamReader::declined);
+    QSignalSpy failed(&reader, &StreamReader::failed);
+    reader.open(QUrl(server_->url(QStringLiteral("/silent"))), StreamHeaders());
     QTRY_COMPARE(server_->openConnections(), 1);
-    probe.cancel();
+    reader.close();
     QTRY_COMPARE(server_->openConnections(), 0);
-    QTest::qWait(IcyTitleProbe::kTimeoutMs + 500);
-    QCOMPARE(finished.count(), 0);
+    QTest::qWait(500);
+    QCOMPARE(accepted.count() + declined.count() + failed.count(), 0);
+  }
+
+  // Titles as Ukrainian stations send them, in each encoding: the guess reads each as
+  // meant. All capitals and single words are the hard cases: the two eight-bit encodings
+  // swap the cases, so only the letters' frequencies tell them apart.
+  void guessesTitleEncoding_data() {
+    QTest::addColumn<QString>("title");
+    const QStringList titlesSent = {
+        QStringLiteral("Океан Ельзи — Без бою"),
+        QStringLiteral("ОКЕАН ЕЛЬЗИ - БЕЗ БОЮ"),
+        QStringLiteral("Скрябін - Спи собі сама"),
+        QStringLiteral("Кузьма Скрябін"),
+        QStringLiteral("Бумбокс"),
+        QStringLiteral("РОК"),
+        QStringLiteral("Тіна Кароль – Україна це ти"),
+        QStringLiteral("ДахаБраха - Шо з-под дуба"),
+        QStringLiteral("Алла Пугачёва - Миллион алых роз"),
+        QStringLiteral("ВВ — Весна"),
+        QStringLiteral("Jamala - 1944"),
+        QStringLiteral("Хіт FM: новини"),
+        QStringLiteral("ЇЖАК"),
+        QStringLiteral("Ґорґани"),
+    };
+    for (const QString& title : titlesSent) QTest::newRow(qPrintable(title)) << title;
+  }
+  void guessesTitleEncoding() {
+    QFETCH(QString, title);
+    QCOMPARE(titles::decode(title.toUtf8()), title);
+    QCOMPARE(titles::decode(cp(title)), title);
+    // KOI8-U has no dashes but the hyphen: a station's own text would have "?" there.
+    const QString inKoi8u = QString(title).replace(QChar(0x2014), u'?').replace(QChar(0x2013), u'?');
+    QCOMPARE(titles::decode(koi(title)), inKoi8u);
+    // A choice by hand wins over the guess.
+    QCOMPARE(titles::decode(koi(title), titles::Encoding::Koi8U), inKoi8u);
+    QCOMPARE(titles::decode(cp(title), titles::Encoding::Windows1251), title);
+  }
+
+  // The body as it comes, in reads of any size: the audio comes out byte for byte, and
+  // each title at its place in it. A length byte that claims more than the block holds
+  // gives the swallowed audio back.
+  void demuxesMetadata_data() {
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<bool>("lyingLength");
+    for (const int piece : {1, 7, 16, 100, 4096, 1 << 20}) {
+      QTest::addRow("pieces of %d", piece) << piece << false;
+      QTest::addRow("pieces of %d, a length that lies", piece) << piece << true;
+    }
+  }
+  void demuxesMetadata() {
+    QFETCH(int, piece);
+    QFETCH(bool, lyingLength);
+    constexpr int interval = 1000;
+    QByteArray audio;
+    for (int i = 0; i < 5 * interval; ++i) audio.append(char(i * 7 + i / 251));
+    const QList<QByteArray> sent = {"A - One", "", "Б - Два", "Б - Два", "C - Three"};
+    QByteArray body;
+    QList<qsizetype> titleAt;
+    for (int block = 0; block < 5; ++block) {
+      body += audio.mid(block * interval, interval);
+      QByteArray meta = "StreamTitle='" + sent[block] + "';";
+      meta.append(QByteArray((16 - meta.size() % 16) % 16, '\0'));
+      if (lyingLength && block == 2) {
+        // The byte says 32 more bytes than the block has: the next 32 are audio.
+        body += char(meta.size() / 16 + 2) + meta;
+        continue;
+      }
+      body += char(meta.size() / 16) + meta;
+    }
+    QByteArray out;
+    QList<QByteArray> titlesOut;
+    QList<qsizetype> outAt;
+    icy::IcyDemux demux(
+        interval, [&](QByteArrayView bytes) { out.append(bytes); },
+        [&](const QByteArray& raw) {
+          titlesOut.append(raw);
+          outAt.append(out.size());
+        });
+    for (qsizetype at = 0; at < body.size(); at += piece)
+      demux.feed(QByteArrayView(body).sliced(at, qMin<qsizetype>(piece, body.size() - at)));
+    QCOMPARE(out.size(), audio.size());
+    QVERIFY(out == audio);
+    QCOMPARE(titlesOut, sent);
+    QCOMPARE(outAt, (QList<qsizetype>{1000, 2000, 3000, 4000, 5000}));
   }
 
   void parsesMetadataBlock_data() {
@@ -213,7 +309,7 @@ class PlayerTitlesTest : public QObject {
   void parsesMetadataBlock() {
     QFETCH(QByteArray, block);
     QFETCH(QByteArray, title);
-    QCOMPARE(IcyTitleProbe::streamTitle(block), title);
+    QCOMPARE(icy::streamTitle(block), title);
   }
 };
 

@@ -8,7 +8,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "platform/Form.h"
-#include "player/StreamHeaders.h"
+#include "player/NowPlaying.h"
 
 class MediaPlayer;
 class QAction;
@@ -153,12 +153,14 @@ class TForm1 : public Form {
 
   // Plays a station chosen in the stations window, as a channel list's row plays, with
   // the user agent and referrer its server wants when it names them.
-  void playStation(const QString& name, const QString& url, const StreamHeaders& headers = {});
+  void playStation(const StationChoice& station);
   StationsWindow* stationsWindow() const { return stationsWindow_; }
+  // The start-up channel as the record of what plays names it: by its row in the lists
+  // where it is one, else by its locator alone (the favourites may name it later).
+  StationChoice startupStation(const QString& locator) const;
+  void nameFromFavourites(const StationChoice& station);
 
  Q_SIGNALS:
-  // A station was chosen by name outside the channel lists (MPRIS shows the name).
-  void stationChosen(const QString& name, const QString& url);
   // The stations window was made, on its first showing: pages wired in app/ join it.
   void stationsWindowMade(StationsWindow* window);
 

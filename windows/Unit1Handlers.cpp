@@ -1,10 +1,12 @@
 // The main window's event handlers and the one place that wires events to them.
 #include <QAction>
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/Controls.h"
 #include "platform/Desktop.h"
@@ -18,6 +20,7 @@
 #include "settings/Keys.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinTable.h"
+#include "stations/Favourites.h"
 #include "tray/CoolTrayIcon.h"
 #include "windows/TickerLabel.h"
 #include "windows/Unit1.h"
@@ -88,7 +91,40 @@ void TForm1::FormCreate() {
   sSkinManager1->setSkinName(ini.ReadString(kSkinSection, kSkinKey, skins::nameOf(skins::kDefault)));
   CoolTrayIcon1->setMinimizeToTray(ini.ReadBool(kOptionsSection, kTrayKey, false));
   SnapBuffer = ini.ReadInteger(kOptionsSection, kSnapKey, 0);
-  WMP->setURL(ini.ReadString(kOtherSection, kChannelKey, QString()));
+  WMP->choose(startupStation(ini.ReadString(kOtherSection, kChannelKey, QString())));
+  nameFromFavourites(WMP->nowPlaying()->station());
+}
+
+// A start-up channel that is no row of the lists may be a favourite: the file is read
+// on a worker thread, and what it says of the station joins the record if that
+// station still plays by then.
+void TForm1::nameFromFavourites(const StationChoice& station) {
+  if (!station.name.isEmpty() || station.locator.isEmpty()) return;
+  auto* watcher = new QFutureWatcher<StationChoice>(this);
+  connect(watcher, &QFutureWatcher<StationChoice>::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    const StationChoice known = watcher->result();
+    if (!known.name.isEmpty()) WMP->nameStation(known);
+  });
+  watcher->setFuture(QtConcurrent::run(
+      [file = services().settingsFolder + StationsWindow::kFavouritesFile, locator = station.locator] {
+        const stations::Favourites favourites(file);
+        for (const stations::Favourite& favourite : favourites.list())
+          if (favourite.url == locator)
+            return StationChoice{favourite.name, locator, StreamHeaders{favourite.userAgent, favourite.referrer},
+                                 favourite.logo, titles::fromName(favourite.titleEncoding)};
+        return StationChoice{};
+      }));
+}
+
+StationChoice TForm1::startupStation(const QString& locator) const {
+  const std::pair<QComboBox*, const ChannelList*> lists[] = {
+      {sComboBox3, &catalogue_.tv}, {sComboBox2, &catalogue_.radio}, {sComboBox1, &catalogue_.cameras}};
+  for (const auto& [list, rows] : lists) {
+    for (std::size_t i = 1; i < rows->size() && !locator.isEmpty(); ++i)
+      if ((*rows)[i].target == locator) return StationChoice{list->itemText(int(i)), locator, {}, {}, {}};
+  }
+  return StationChoice{QString(), locator, {}, {}, {}};
 }
 
 // Shutdown: the main settings, from the live components, in the same order.
@@ -108,9 +144,9 @@ void TForm1::N2Click() {
   if (!stationsWindow_) {
     stationsWindow_ = new StationsWindow(services().settingsFolder, services().makeStationSources);
     connect(stationsWindow_, &StationsWindow::playRequested, this,
-            [this](const QString& name, const QString& url, const StreamHeaders& headers) {
-              runHandler([&] { playStation(name, url, headers); });
-            });
+            [this](const StationChoice& station) { runHandler([&] { playStation(station); }); });
+    connect(stationsWindow_, &StationsWindow::titleEncodingChosen, WMP, &MediaPlayer::changeTitleEncoding);
+    if (services().history) stationsWindow_->addHistoryPage(services().history);
     Q_EMIT stationsWindowMade(stationsWindow_);
   }
   stationsWindow_->Show();
@@ -118,13 +154,7 @@ void TForm1::N2Click() {
 
 // A station without headers of its own plays as a channel row does: the player looks
 // up any it knows for the locator.
-void TForm1::playStation(const QString& name, const QString& url, const StreamHeaders& headers) {
-  if (headers.isEmpty())
-    WMP->setURL(url);
-  else
-    WMP->setStream(url, headers);
-  Q_EMIT stationChosen(name, url);
-}
+void TForm1::playStation(const StationChoice& station) { WMP->choose(station); }
 
 void TForm1::N4Click() { Form3->Show(); }
 void TForm1::N5Click() { Form2->Show(); }
@@ -208,7 +238,8 @@ void TForm1::Timer1Timer() {
 
 void TForm1::selectChannel(QComboBox* list, const ChannelList& rows) {
   const int i = list->currentIndex();
-  if (i >= 1 && i < int(rows.size())) WMP->setURL(rows[std::size_t(i)].target);
+  if (i >= 1 && i < int(rows.size()))
+    WMP->choose(StationChoice{list->itemText(i), rows[std::size_t(i)].target, {}, {}, {}});
 }
 
 void TForm1::sComboBox3Change() { selectChannel(sComboBox3, catalogue_.tv); }

@@ -16,6 +16,7 @@ void RecordingPlayer::setURL(const QString& value) {
   check(QStringLiteral("URL"));
   calls.append(QStringLiteral("URL=") + value);
   url = value;
+  announceLocator(value);
   headers = StreamHeaders();
 }
 
@@ -59,6 +60,7 @@ void RecordingPlayer::setVolume(int volume) {
   check(QStringLiteral("volume"));
   calls.append(QStringLiteral("volume=%1").arg(volume));
   volumeValue = volume;
+  announceVolume(volume);
 }
 
 void RecordingPlayer::reportStatus(const QString& text) {

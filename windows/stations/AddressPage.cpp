@@ -117,7 +117,7 @@ void AddressPage::playTyped() {
   if (!recent_.remember(address)) message->setText(QStringLiteral("Не вдалося зберегти список останніх адрес."));
   showRecent();
   addressBox->setEditText(address);
-  Q_EMIT play(nameFor(address), address, StreamHeaders());
+  Q_EMIT play(StationChoice{nameFor(address), address, StreamHeaders(), QString(), {}});
 }
 
 void AddressPage::favouriteTyped() {

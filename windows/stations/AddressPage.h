@@ -4,7 +4,7 @@
 // under the field, and nothing is played or stored. GUI thread.
 #include <QWidget>
 
-#include "player/StreamHeaders.h"
+#include "player/NowPlaying.h"
 #include "stations/Favourites.h"
 #include "stations/RecentAddresses.h"
 
@@ -27,7 +27,7 @@ class AddressPage : public QWidget {
   static QString nameFor(const QString& address);
 
  Q_SIGNALS:
-  void play(const QString& name, const QString& url, const StreamHeaders& headers);
+  void play(const StationChoice& station);
   void addFavourite(const stations::Favourite& favourite);
 
  protected:

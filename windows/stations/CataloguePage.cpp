@@ -210,7 +210,8 @@ void CataloguePage::playCurrent() {
   const Station* station = current();
   if (!station) return;
   if (!station->id.isEmpty()) radio_->countClick(station->id);
-  Q_EMIT play(station->name, station->url, StreamHeaders{station->userAgent, station->referrer});
+  Q_EMIT play(StationChoice{
+      station->name, station->url, StreamHeaders{station->userAgent, station->referrer}, station->logo, {}});
 }
 
 void CataloguePage::favouriteCurrent() {

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "player/StreamHeaders.h"
+#include "player/NowPlaying.h"
 #include "stations/Favourites.h"
 #include "stations/Station.h"
 #include "stations/StationSources.h"
@@ -59,7 +59,7 @@ class CataloguePage : public QWidget {
   void setTvRetryPause(int ms) { tvRetryFirstMs_ = tvRetryMs_ = ms; }
 
  Q_SIGNALS:
-  void play(const QString& name, const QString& url, const StreamHeaders& headers);
+  void play(const StationChoice& station);
   void addFavourite(const stations::Favourite& favourite);
 
  protected:

@@ -1,9 +1,11 @@
 #include "windows/stations/FavouritesPage.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -57,6 +59,18 @@ FavouritesPage::FavouritesPage(const QString& fileName, QWidget* parent) : QWidg
   downButton = button(this, "downButton", QStringLiteral("Вниз"));
   importButton = button(this, "importButton", QStringLiteral("Імпорт…"));
   exportButton = button(this, "exportButton", QStringLiteral("Експорт…"));
+  encodingLabel = new QLabel(QStringLiteral("Кодування назв пісень:"), this);
+  titleEncoding = new QComboBox(this);
+  titleEncoding->setObjectName(QStringLiteral("titleEncoding"));
+  titleEncoding->setAccessibleName(QStringLiteral("Кодування назв пісень"));
+  encodingLabel->setBuddy(titleEncoding);
+  // The stored names (stations/Favourites.h) beside what the user reads.
+  titleEncoding->addItem(QStringLiteral("Визначати самостійно"), QString());
+  titleEncoding->addItem(QStringLiteral("UTF-8"), QStringLiteral("utf-8"));
+  titleEncoding->addItem(QStringLiteral("Windows-1251"), QStringLiteral("windows-1251"));
+  titleEncoding->addItem(QStringLiteral("KOI8-U"), QStringLiteral("koi8-u"));
+  titleEncoding->setToolTip(
+      QStringLiteral("Якщо назви пісень цієї станції показано незрозумілими літерами, оберіть їхнє кодування"));
   message = new QLabel(this);
   message->setObjectName(QStringLiteral("message"));
   message->setWordWrap(true);
@@ -67,7 +81,11 @@ FavouritesPage::FavouritesPage(const QString& fileName, QWidget* parent) : QWidg
   QPushButton* column[] = {playButton, renameButton, removeButton, upButton, downButton, importButton, exportButton};
   for (int row = 0; row < 7; ++row) layout->addWidget(column[row], row, 1);
   layout->setRowStretch(7, 1);
-  layout->addWidget(message, 8, 0, 1, 2);
+  auto* encodingRow = new QHBoxLayout;
+  encodingRow->addWidget(encodingLabel);
+  encodingRow->addWidget(titleEncoding, 1);
+  layout->addLayout(encodingRow, 8, 0, 1, 2);
+  layout->addWidget(message, 9, 0, 1, 2);
 
   connect(list, &QListWidget::itemActivated, this, [this] { playCurrent(); });
   connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -85,11 +103,27 @@ FavouritesPage::FavouritesPage(const QString& fileName, QWidget* parent) : QWidg
   connect(downButton, &QPushButton::clicked, this, [this] { moveCurrent(1); });
   connect(importButton, &QPushButton::clicked, this, &FavouritesPage::chooseImport);
   connect(exportButton, &QPushButton::clicked, this, &FavouritesPage::chooseExport);
+  connect(list, &QListWidget::currentRowChanged, this, &FavouritesPage::showTitleEncoding);
+  connect(titleEncoding, &QComboBox::activated, this, [this](int index) {
+    const int row = list->currentRow();
+    if (row < 0) return;
+    favourites_.setTitleEncoding(row, titleEncoding->itemData(index).toString());
+    reportSaving();
+    Q_EMIT titleEncodingChosen(favourites_.list()[row].url,
+                               titles::fromName(titleEncoding->itemData(index).toString()));
+  });
 
   showList(0);
   if (!favourites_.readable())
     message->setText(QStringLiteral("Файл обраного «") + favourites_.fileName() +
                      QStringLiteral("» неможливо прочитати; він залишиться як є, а зміни не буде збережено."));
+}
+
+void FavouritesPage::showTitleEncoding(int row) {
+  const bool any = row >= 0 && row < favourites_.list().size();
+  titleEncoding->setEnabled(any);
+  const int index = any ? titleEncoding->findData(favourites_.list()[row].titleEncoding) : 0;
+  titleEncoding->setCurrentIndex(qMax(0, index));
 }
 
 void FavouritesPage::showList(int currentRow) {
@@ -135,7 +169,8 @@ void FavouritesPage::playCurrent() {
   if (row < 0 || row >= favourites_.list().size()) return;
   const stations::Favourite& favourite = favourites_.list()[row];
   if (!favourite.stationId.isEmpty()) Q_EMIT played(favourite.stationId);
-  Q_EMIT play(favourite.name, favourite.url, StreamHeaders{favourite.userAgent, favourite.referrer});
+  Q_EMIT play(StationChoice{favourite.name, favourite.url, StreamHeaders{favourite.userAgent, favourite.referrer},
+                            favourite.logo, titles::fromName(favourite.titleEncoding)});
 }
 
 void FavouritesPage::renamed(int row, const QString& name) {

@@ -7,9 +7,10 @@
 // how many it skipped, and why. GUI thread.
 #include <QWidget>
 
-#include "player/StreamHeaders.h"
+#include "player/NowPlaying.h"
 #include "stations/Favourites.h"
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -27,6 +28,8 @@ class FavouritesPage : public QWidget {
   QPushButton* downButton;    // "Вниз"
   QPushButton* importButton;  // "Імпорт…"
   QPushButton* exportButton;  // "Експорт…"
+  QLabel* encodingLabel;      // "Кодування назв пісень:"
+  QComboBox* titleEncoding;   // how the current favourite writes its song titles
   QLabel* message;            // what happened to the file
 
   const stations::Favourites& favourites() const { return favourites_; }
@@ -40,7 +43,9 @@ class FavouritesPage : public QWidget {
   static QString importText(const stations::ImportOutcome& outcome);
 
  Q_SIGNALS:
-  void play(const QString& name, const QString& url, const StreamHeaders& headers);
+  void play(const StationChoice& station);
+  // The user set how a favourite writes its song titles.
+  void titleEncodingChosen(const QString& locator, titles::Encoding encoding);
   void played(const QString& stationId);  // a favourite from the directory is played: its play counts
   void importFinished();
 
@@ -48,6 +53,7 @@ class FavouritesPage : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void showTitleEncoding(int row);
   void showList(int currentRow);
   void reportSaving();
   void playCurrent();

@@ -8,6 +8,7 @@
 #include "windows/stations/AddressPage.h"
 #include "windows/stations/CataloguePage.h"
 #include "windows/stations/FavouritesPage.h"
+#include "windows/stations/HistoryPage.h"
 
 const QString StationsWindow::kFavouritesFile = QStringLiteral("favourites.m3u");
 const QString StationsWindow::kRecentFile = QStringLiteral("recent.m3u");
@@ -43,6 +44,7 @@ StationsWindow::StationsWindow(const QString& settingsFolder,
   connect(addressPage, &AddressPage::play, this, &StationsWindow::playRequested);
   connect(cataloguePage, &CataloguePage::play, this, &StationsWindow::playRequested);
   connect(favouritesPage, &FavouritesPage::play, this, &StationsWindow::playRequested);
+  connect(favouritesPage, &FavouritesPage::titleEncodingChosen, this, &StationsWindow::titleEncodingChosen);
   connect(favouritesPage, &FavouritesPage::played, cataloguePage, &CataloguePage::countPlay);
   connect(addressPage, &AddressPage::addFavourite, this, [this](const stations::Favourite& favourite) {
     addressPage->message->setText(favouritesPage->add(favourite));
@@ -50,4 +52,10 @@ StationsWindow::StationsWindow(const QString& settingsFolder,
   connect(cataloguePage, &CataloguePage::addFavourite, this, [this](const stations::Favourite& favourite) {
     cataloguePage->message->setText(favouritesPage->add(favourite));
   });
+}
+
+void StationsWindow::addHistoryPage(history::HistoryStore* store) {
+  if (historyPage) return;
+  historyPage = new HistoryPage(store, tabs);
+  tabs->addTab(historyPage, QStringLiteral("Історія"));
 }

@@ -1,20 +1,25 @@
 #pragma once
 // The stations window, opened by "Відкрити URL": one instance, not modal, in the
 // skin like every window. Three pages: an address to play ("Адреса"), the station
-// directories ("Каталог") and the user's favourites ("Обране"). A station chosen on
+// directories ("Каталог") and the user's favourites ("Обране"), and, once the program
+// adds it, the songs heard ("Історія"). A station chosen on
 // any page is asked to play through playRequested, which the main window answers as
 // it answers a channel list. GUI thread.
 #include <functional>
 
 #include "platform/Form.h"
-#include "player/StreamHeaders.h"
+#include "player/NowPlaying.h"
 #include "stations/Favourites.h"
 #include "stations/StationSources.h"
 
 class AddressPage;
 class CataloguePage;
 class FavouritesPage;
+class HistoryPage;
 class QTabWidget;
+namespace history {
+class HistoryStore;
+}
 
 class StationsWindow : public Form {
   Q_OBJECT
@@ -30,8 +35,13 @@ class StationsWindow : public Form {
   AddressPage* addressPage;
   CataloguePage* cataloguePage;
   FavouritesPage* favouritesPage;
+  HistoryPage* historyPage = nullptr;  // "Історія", once added
+
+  // Adds the "Історія" page on the song history (once; the store outlives the window).
+  void addHistoryPage(history::HistoryStore* store);
 
  Q_SIGNALS:
   // headers: the user agent and referrer the stream's server wants, or empty.
-  void playRequested(const QString& name, const QString& url, const StreamHeaders& headers);
+  void playRequested(const StationChoice& station);
+  void titleEncodingChosen(const QString& locator, titles::Encoding encoding);
 };
