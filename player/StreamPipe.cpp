@@ -28,9 +28,11 @@ qsizetype StreamPipe::write(QByteArrayView bytes) {
   return n;
 }
 
-qsizetype StreamPipe::space() const {
+qsizetype StreamPipe::space() {
   std::lock_guard lock(mutex_);
-  return qsizetype(ring_.size()) - size_;
+  const qsizetype room = qsizetype(ring_.size()) - size_;
+  if (room == 0) writerStarved_ = true;
+  return room;
 }
 
 void StreamPipe::finish() {

@@ -21,7 +21,9 @@ class StreamPipe {
 
   // The writer's side.
   qsizetype write(QByteArrayView bytes);  // what fitted; the rest is the writer's to keep
-  qsizetype space() const;
+  // Room for this many bytes; none marks the writer as waiting, so that the read that
+  // frees room wakes it (setRoomCallback).
+  qsizetype space();
   void finish();  // the stream ended: reads drain what is left, then see the end
   void abort();   // stop now: reads return the end at once, waiting ones included
   // Called on the reading thread when room appears after a write found none; the

@@ -21,6 +21,12 @@ namespace {
 constexpr int kSearchLimit = 500;
 constexpr int kMaxQueryChars = 200;
 
+// A count the directory sends (clicks, votes); anything not a sane count is none.
+qint64 countOf(const QJsonValue& value) {
+  const double count = value.toDouble();
+  return count > 0 && count < 1e15 ? qint64(count) : 0;
+}
+
 }  // namespace
 
 std::optional<QList<Station>> parseRadioBrowserJson(const QByteArray& bytes, int maxStations) {
@@ -28,9 +34,14 @@ std::optional<QList<Station>> parseRadioBrowserJson(const QByteArray& bytes, int
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(QString::fromUtf8(bytes).toUtf8(), &error);
   if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
-  QList<Station> stations;
+  struct Ranked {
+    Station station;
+    qint64 clicks;
+    qint64 votes;
+  };
+  QList<Ranked> ranked;
   for (const QJsonValue& value : document.array()) {
-    if (stations.size() >= maxStations) break;
+    if (ranked.size() >= maxStations) break;
     const QJsonObject o = value.toObject();
     const QJsonValue check = o.value(QStringLiteral("lastcheckok"));
     if (check.isDouble() && check.toInt() == 0) continue;
@@ -48,8 +59,16 @@ std::optional<QList<Station>> parseRadioBrowserJson(const QByteArray& bytes, int
       raw.url = o.value(QStringLiteral("url")).toString();
       station = cleanStation(raw);
     }
-    if (station) stations.append(*station);
+    if (station)
+      ranked.append(
+          {*station, countOf(o.value(QStringLiteral("clickcount"))), countOf(o.value(QStringLiteral("votes")))});
   }
+  // Most played first, then most voted for, whatever order the server kept.
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    return a.clicks != b.clicks ? a.clicks > b.clicks : a.votes > b.votes;
+  });
+  QList<Station> stations;
+  for (const Ranked& r : std::as_const(ranked)) stations.append(r.station);
   return withoutDuplicates(stations);
 }
 

@@ -28,7 +28,8 @@ class DirectoryQuery;
 
 namespace stations {
 // The stations of a /json/stations/search answer, cleaned, broken ones (lastcheckok 0)
-// and unplayable addresses left out, each stream once, at most maxStations. A station
+// and unplayable addresses left out, most played (clickcount) first, then most voted for,
+// each stream once (its most played entry), at most maxStations. A station
 // whose url_resolved is unusable (empty, unplayable, too long) plays its url. Nothing when the bytes are
 // not a JSON array. Runs on any thread.
 std::optional<QList<Station>> parseRadioBrowserJson(const QByteArray& bytes, int maxStations);

@@ -1,6 +1,7 @@
 // The real program finds a station in a local Radio Browser, plays it (its tone
 // reaches the sound file), counts the click, keeps it in the favourites, and after a
-// restart plays it again from there; the address field plays a typed address.
+// restart plays it again from there; the address field plays a typed address. A
+// built-in radio row whose own address is gone plays its station from the directory.
 #include <QtTest>
 
 #include "platform/Cp1251.h"
@@ -40,6 +41,45 @@ class StationsEndToEnd : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs the X display of scripts/test.sh");
+  }
+
+  // The built-in "16. Хіт ФМ" row, chosen with the mouse and the keyboard: its own host
+  // does not resolve, the directory's "Хіт FM" plays, and that stream is the start-up
+  // channel saved at exit.
+  void builtInRowPlaysTheDirectorysStation() {
+    StreamServer streams;
+    DirectoryServer directory;
+    const QString station = streams.url(QStringLiteral("/tone.mp3"));
+    directory.setRadioStations({{QStringLiteral("Хіт FM"), station, 10}});
+    ProgramRun program;
+    const QString wav = program.folder() + QStringLiteral("out.wav");
+    program.environment().insert(QStringLiteral("KVELORA_RADIO_BROWSER"), directory.base());
+    program.environment().insert(QStringLiteral("KVELORA_NO_SKINS"), QStringLiteral("1"));  // a plain frame
+    silenceProgram(program.environment(), wav);
+    program.start();
+    const QString main = program.waitForWindow(kMainTitle, 30000);
+    QVERIFY2(!main.isEmpty(), "the main window did not appear");
+    QTest::qWait(700);
+
+    // The radio list sits at (336, 72) of the client area, which ends the window.
+    const QRect window = xdesktop::geometry(main.toULong());
+    const QPoint radioList(window.left() + 336 + 84, window.bottom() - 375 + 1 + 72 + 10);
+    xdesktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+    xdesktop::click(radioList, 1);
+    QTest::qWait(500);
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+    for (int row = 0; row < 16; ++row) keys.append(QStringLiteral("Down"));
+    keys.append(QStringLiteral("Return"));
+    xdesktop::xdotool(keys);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!directory.requests().isEmpty(), 20000);
+    QVERIFY2(directory.requests().first().startsWith(QStringLiteral("/json/stations/search")),
+             qPrintable(directory.requests().join(u' ')));
+    QVERIFY2(heardTone(wav), "the directory's station did not play");
+    QVERIFY(xdesktop::dismiss(main, QStringLiteral("alt+F4")));
+    QVERIFY(program.waitForExit());
+    QCOMPARE(startUpChannel(program.folder()), station);
+    QVERIFY(fileBytes(program.folder() + QStringLiteral("cache/kvelora/row-matches.json")).contains(station.toUtf8()));
   }
 
   void findPlayKeepAndPlayAgain() {

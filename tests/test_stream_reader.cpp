@@ -4,6 +4,8 @@
 // appears, and stopping wakes a read that waits, so libVLC's stop never hangs.
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <atomic>
@@ -12,6 +14,7 @@
 
 #include "platform/Cp1251.h"
 #include "player/StreamPipe.h"
+#include "player/StreamReader.h"
 #include "player/VlcPlayer.h"
 #include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
@@ -47,6 +50,37 @@ class StreamReaderTest : public QObject {
     QCOMPARE(server.requests().size(), tls.connections());
     player.stop();
     QTRY_COMPARE(server.openConnections(), 0);
+  }
+
+  // A server that sends faster than the sound plays (a file served whole, say) fills
+  // the pipe; libVLC's reads must then wake the reader, or the sound stops once the
+  // pipe and the socket's buffer are drained.
+  void fullPipeResumesTheReader() {
+    constexpr qsizetype kBody = 4 * StreamPipe::kCapacity;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, this, [&server] {
+      QTcpSocket* client = server.nextPendingConnection();
+      client->write("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n");
+      client->write(QByteArray(kBody, 'a'));  // then kept open, as a live stream is
+    });
+    StreamReader reader;
+    QSignalSpy accepted(&reader, &StreamReader::accepted);
+    reader.open(QUrl(QStringLiteral("http://127.0.0.1:%1/stream").arg(server.serverPort())), StreamHeaders());
+    QVERIFY(accepted.wait(5000));
+    std::shared_ptr<StreamPipe> pipe = reader.pipe();
+    std::atomic<qint64> total{0};
+    std::thread libvlc([&] {
+      unsigned char buffer[4096];
+      while (total < kBody) {
+        const qsizetype n = pipe->read(buffer, sizeof buffer);
+        if (n <= 0) break;
+        total += n;
+      }
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(total.load(), qint64(kBody), 5000);
+    reader.close();  // wakes the read, had it stalled
+    libvlc.join();
   }
 
   void pipeTakesWhatFits() {

@@ -22,9 +22,11 @@
 #include "player/MediaPlayer.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinTable.h"
+#include "stations/RowMatches.h"
 #include "tray/CoolTrayIcon.h"
 #include "tray/ProgramIcon.h"
 #include "windows/ChannelListBox.h"
+#include "windows/DirectoryFallback.h"
 #include "windows/TickerLabel.h"
 #include "windows/stations/StationsWindow.h"
 
@@ -77,6 +79,8 @@ TForm1::TForm1() : Form(kDesign), catalogue_(*services().catalogue) {
   // One pixel per tick at 16 ms keeps the ticker at about 62 pixels a second. It
   // runs while the window can be seen and the status has words (tickOnlyWhenSeen).
   Timer1->setInterval(16);
+
+  fallback_ = new DirectoryFallback(WMP, services().makeStationSources, stations::rowMatchesPath(), this);
 
   wireHandlers();
   runHandler([this] { FormCreate(); });

@@ -11,6 +11,7 @@
 #include "player/NowPlaying.h"
 
 class MediaPlayer;
+class DirectoryFallback;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -159,6 +160,11 @@ class TForm1 : public Form {
   // where it is one, else by its locator alone (the favourites may name it later).
   StationChoice startupStation(const QString& locator) const;
   void nameFromFavourites(const StationChoice& station);
+  // Finds the built-in radio and TV rows whose own addresses fail in the directories.
+  DirectoryFallback* directoryFallback() const { return fallback_; }
+  // What follows the error in the ticker and the tray hint when a failed row's
+  // station is not in the directory.
+  static const QString kCatalogueHint;
 
  Q_SIGNALS:
   // The stations window was made, on its first showing: pages wired in app/ join it.
@@ -182,12 +188,15 @@ class TForm1 : public Form {
   void tickOnlyWhenSeen();
   void catchUpBlankTicks();
   void selectChannel(QComboBox* list, const ChannelList& rows);
+  void followRow(QComboBox* list, const ChannelList& rows, bool tv);
+  void showCatalogueHint(const QString& failedUrl);
 
   const Catalogue& catalogue_;
   FormStyle formStyle_ = FormStyle::fsNormal;
   StationsWindow* stationsWindow_ = nullptr;  // made when first asked for
-  TickerLabel* ticker_;                       // sLabel4, as what it is
-  QElapsedTimer blankSince_;                  // seen with an empty status: since when the ticker has not ticked
+  DirectoryFallback* fallback_;
+  TickerLabel* ticker_;       // sLabel4, as what it is
+  QElapsedTimer blankSince_;  // seen with an empty status: since when the ticker has not ticked
 };
 
 extern TForm1* Form1;

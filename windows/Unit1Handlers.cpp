@@ -22,6 +22,7 @@
 #include "skins/SkinTable.h"
 #include "stations/Favourites.h"
 #include "tray/CoolTrayIcon.h"
+#include "windows/DirectoryFallback.h"
 #include "windows/TickerLabel.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -37,6 +38,9 @@ using namespace mainsettings;
 const QString kHintPrefix = QStringLiteral(".::Kvelora::. - ");
 
 }  // namespace
+
+const QString TForm1::kCatalogueHint =
+    QStringLiteral("Можливо, ця станція є в каталозі: Меню → Відкрити URL → Каталог");
 
 void TForm1::wireHandlers() {
   wire(N1, &QAction::triggered, this, &TForm1::N1Click);
@@ -81,6 +85,14 @@ void TForm1::wireHandlers() {
   wire(N9, &QAction::triggered, this, &TForm1::N9Click);
   wire(N10, &QAction::triggered, this, &TForm1::N10Click);
   wire(N8, &QAction::triggered, this, &TForm1::N8Click);
+  connect(fallback_, &DirectoryFallback::playMatch, this, [this](const QString& label, const Station& station) {
+    runHandler([&] {
+      playStation(
+          StationChoice{label, station.url, StreamHeaders{station.userAgent, station.referrer}, station.logo, {}});
+    });
+  });
+  connect(fallback_, &DirectoryFallback::noMatch, this,
+          [this](const QString& url) { runHandler([&] { showCatalogueHint(url); }); });
 }
 
 // Start-up: the advert, then the main settings, each value applied before the next is read.
@@ -242,8 +254,39 @@ void TForm1::selectChannel(QComboBox* list, const ChannelList& rows) {
     WMP->choose(StationChoice{list->itemText(i), rows[std::size_t(i)].target, {}, {}, {}});
 }
 
-void TForm1::sComboBox3Change() { selectChannel(sComboBox3, catalogue_.tv); }
-void TForm1::sComboBox2Change() { selectChannel(sComboBox2, catalogue_.radio); }
+// A built-in row whose own address has failed before plays the station kept for it
+// from the directories at once; one that fails now is looked up (DirectoryFallback).
+// Either way the kept or found station is a second write of `URL` for this one
+// choice, made on purpose and only here: every other change writes it once.
+void TForm1::followRow(QComboBox* list, const ChannelList& rows, bool tv) {
+  const int i = list->currentIndex();
+  if (i < 1 || i >= int(rows.size())) return;
+  const ChannelRow& row = rows[std::size_t(i)];
+  const auto kept =
+      fallback_->rowChosen(tv ? DirectoryFallback::List::tv : DirectoryFallback::List::radio, row.label, row.target);
+  if (kept)
+    playStation(StationChoice{row.label, kept->url, StreamHeaders{kept->userAgent, kept->referrer}, kept->logo, {}});
+}
+
+// The error stays as the player words it; the hint follows it.
+void TForm1::showCatalogueHint(const QString& failedUrl) {
+  if (WMP->URL() != failedUrl || WMP->state().state != PlayerState::Failed) return;
+  const QString text = WMP->status();
+  catchUpBlankTicks();
+  ticker_->showText(text + QStringLiteral(". ") + kCatalogueHint);
+  tickOnlyWhenSeen();
+  CoolTrayIcon1->setHint(kHintPrefix + text + u'\n' + kCatalogueHint);
+}
+
+void TForm1::sComboBox3Change() {
+  selectChannel(sComboBox3, catalogue_.tv);
+  followRow(sComboBox3, catalogue_.tv, true);
+}
+
+void TForm1::sComboBox2Change() {
+  selectChannel(sComboBox2, catalogue_.radio);
+  followRow(sComboBox2, catalogue_.radio, false);
+}
 void TForm1::sComboBox1Change() { selectChannel(sComboBox1, catalogue_.cameras); }
 
 void TForm1::sButton1Click() {

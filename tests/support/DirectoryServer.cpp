@@ -211,6 +211,28 @@ QByteArray DirectoryServer::searchAnswer(const QString& query) const {
   bool limited = false;
   const int limit = parameters.queryItemValue(QStringLiteral("limit")).toInt(&limited);
   QJsonArray list;
+  if (!radioListing_.isEmpty()) {
+    int listed = 0;
+    for (const Listing& e : radioListing_) {
+      ++listed;
+      if (!e.name.contains(name, Qt::CaseInsensitive)) continue;
+      if (!country.isEmpty() && country != e.country) continue;
+      if (limited && list.size() >= limit) break;
+      const QString address = e.url.isEmpty() ? base() + QStringLiteral("/listed/%1.mp3").arg(listed) : e.url;
+      list.append(QJsonObject{
+          {QStringLiteral("stationuuid"),
+           QStringLiteral("00000000-0000-4000-8000-%1").arg(listed, 12, 10, QLatin1Char('0'))},
+          {QStringLiteral("name"), e.name},
+          {QStringLiteral("url"), address},
+          {QStringLiteral("url_resolved"), address},
+          {QStringLiteral("countrycode"), e.country},
+          {QStringLiteral("lastcheckok"), e.lastCheckOk ? 1 : 0},
+          {QStringLiteral("clickcount"), e.clickCount},
+          {QStringLiteral("votes"), e.votes},
+      });
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+  }
   int index = 0;
   for (const RadioEntry& e : kRadio) {
     ++index;
@@ -239,6 +261,18 @@ QByteArray DirectoryServer::searchAnswer(const QString& query) const {
 
 QByteArray DirectoryServer::playlist() const {
   QByteArray out = "#EXTM3U x-tvg-url=\"https://example.org/guide.xml\"\n";
+  if (!tvListing_.isEmpty()) {
+    int listed = 0;
+    for (const Listing& e : tvListing_) {
+      ++listed;
+      const QString address = e.url.isEmpty() ? base() + QStringLiteral("/listed/%1.m3u8").arg(listed) : e.url;
+      out += "#EXTINF:-1 group-title=\"General\"," + e.name.toUtf8() + "\n";
+      if (!tvAgent_.isEmpty()) out += "#EXTVLCOPT:http-user-agent=" + tvAgent_ + "\n";
+      if (!tvReferrer_.isEmpty()) out += "#EXTVLCOPT:http-referrer=" + tvReferrer_ + "\n";
+      out += address.toUtf8() + "\n";
+    }
+    return out;
+  }
   int index = 0;
   for (const TvEntry& e : kTv) {
     ++index;

@@ -24,6 +24,7 @@
 // other paths stay as they are.
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -60,6 +61,21 @@ class DirectoryServer : public QObject {
   // by default each has its own address under base() that answers 404.
   void setRadioStationUrl(const QString& url) { radioUrl_ = url; }
   void setTvChannelUrl(const QString& url) { tvUrl_ = url; }
+  // Stations and channels of a test's own, in place of the built-in ones (an empty
+  // list puts the built-in ones back). A station's address empty: its own under base()
+  // that answers 404. The search filters them by name as Radio Browser does (a
+  // case-blind substring) and by country, and sends them in the order given.
+  struct Listing {
+    QString name;
+    QString url;
+    int clickCount = 0;
+    int votes = 0;
+    bool lastCheckOk = true;
+    QString country = QStringLiteral("UA");
+  };
+  void setRadioStations(const QList<Listing>& stations) { radioListing_ = stations; }
+  void setTvChannels(const QList<Listing>& channels) { tvListing_ = channels; }
+
   // Every TV channel names this user agent and referrer in #EXTVLCOPT lines (by default
   // "Mozilla/5.0" and none); an empty value leaves its line out.
   void setTvChannelHeaders(const QByteArray& userAgent, const QByteArray& referrer) {
@@ -105,6 +121,8 @@ class DirectoryServer : public QObject {
   int delayMs_ = 0;
   QString radioUrl_;
   QString tvUrl_;
+  QList<Listing> radioListing_;
+  QList<Listing> tvListing_;
   QByteArray tvAgent_ = "Mozilla/5.0";
   QByteArray tvReferrer_;
   QStringList requests_;

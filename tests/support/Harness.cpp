@@ -6,9 +6,12 @@
 #include "app/WindowSet.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Error.h"
+#include "platform/NetworkPolicy.h"
 #include "platform/Services.h"
 #include "platform/WebEngineBrowser.h"
 #include "player/VlcPlayer.h"
+#include "stations/StationSources.h"
+#include "support/DirectoryServer.h"
 #include "support/SilentPlayer.h"
 #include "windows/Unit1.h"
 #include "windows/Unit4.h"
@@ -17,8 +20,27 @@ Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(const Options& options)
     : shell(std::make_shared<RecordingShell>()), clipboard(std::make_shared<RecordingClipboard>()), options_(options) {
+  // The windows keep what they find in the directories in the cache folder: a test's
+  // own, unless the test chose one. A test that names no directory gets one where
+  // nothing listens, so nothing it does goes out to the real directories.
+  if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")) {
+    qputenv("XDG_CACHE_HOME", (dir_.path() + QStringLiteral("/cache")).toUtf8());
+    ownCacheHome_ = true;
+  }
   resetServices();
   Services& s = services();
+  stations::DirectoryConfig directories = stations::DirectoryConfig::fromEnvironment();
+  if (directories.radioBrowserBases.isEmpty() || !directories.tvPlaylistConfigured) {
+    const QString nowhere = DirectoryServer::refusedBase();
+    if (directories.radioBrowserBases.isEmpty()) directories.radioBrowserBases = {nowhere};
+    if (!directories.tvPlaylistConfigured) {
+      directories.tvPlaylist = QUrl(nowhere + QStringLiteral("/iptv/ua.m3u"));
+      directories.tvPlaylistConfigured = true;
+    }
+    s.makeStationSources = [directories](QObject* owner) {
+      return stations::makeStationSources(network::makeManager(owner), directories, owner);
+    };
+  }
   if (!options.realPlayer) s.makePlayer = [](QWidget* parent) -> MediaPlayer* { return new RecordingPlayer(parent); };
   if (options.realPlayer && !options.audioFile.isEmpty()) {
     PlayerOptions player = PlayerOptions::fromEnvironment();
@@ -43,6 +65,7 @@ Harness::Harness(const Options& options)
 Harness::~Harness() {
   stop();
   errorbox::setPresenterForTesting({});
+  if (ownCacheHome_) qunsetenv("XDG_CACHE_HOME");
   resetServices();
 }
 

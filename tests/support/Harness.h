@@ -41,5 +41,6 @@ class Harness {
  private:
   Options options_;
   QTemporaryDir dir_;
+  bool ownCacheHome_ = false;  // XDG_CACHE_HOME was set to a folder in dir_
   std::unique_ptr<WindowSet> windows_;
 };

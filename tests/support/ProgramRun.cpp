@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "support/DirectoryServer.h"
 #include "support/XDesktop.h"
 
 ProgramRun::ProgramRun() : environment_(QProcessEnvironment::systemEnvironment()) {
@@ -11,6 +12,12 @@ ProgramRun::ProgramRun() : environment_(QProcessEnvironment::systemEnvironment()
   environment_.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
   environment_.insert(QStringLiteral("KVELORA_SITE"), QStringLiteral("http://127.0.0.1:9"));  // nothing listens there
   environment_.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvelora.lifecycle.info=true"));
+  // The program's cache is the run's own, and its directories are where nothing listens;
+  // a test names its own by inserting these again.
+  environment_.insert(QStringLiteral("XDG_CACHE_HOME"), folder() + QStringLiteral("cache"));
+  const QString nowhere = DirectoryServer::refusedBase();
+  environment_.insert(QStringLiteral("KVELORA_RADIO_BROWSER"), nowhere);
+  environment_.insert(QStringLiteral("KVELORA_TV_PLAYLIST"), nowhere + QStringLiteral("/iptv/ua.m3u"));
 }
 
 ProgramRun::~ProgramRun() {
