@@ -8,6 +8,7 @@
 #include "app/ListeningWiring.h"
 #include "app/MprisWiring.h"
 #include "app/StallProbe.h"
+#include "app/TimersWiring.h"
 #include "app/WebEngineStartup.h"
 #include "app/WindowSet.h"
 #include "history/SongHistory.h"
@@ -67,7 +68,8 @@ int runKvelora(int argc, char** argv) {
     const std::unique_ptr<history::SongHistory> songs = makeSongHistory();  // outlives the windows
     WindowSet windows;
     followPlayer(songs.get());
-    const std::unique_ptr<MprisService> mpris = startMpris();  // goes before the windows
+    const std::unique_ptr<MprisService> mpris = startMpris();    // goes before the windows
+    const std::unique_ptr<TimersWiring> timers = startTimers();  // so do the timers
     FirstPaint firstPaint;
     Form1->installEventFilter(&firstPaint);
     QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);

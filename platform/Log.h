@@ -11,3 +11,4 @@ Q_DECLARE_LOGGING_CATEGORY(webLog)       // kvelora.web: the web views and their
 Q_DECLARE_LOGGING_CATEGORY(mprisLog)     // kvelora.mpris: the program on the session bus
 Q_DECLARE_LOGGING_CATEGORY(stationsLog)  // kvelora.stations: the station directories
 Q_DECLARE_LOGGING_CATEGORY(historyLog)   // kvelora.history: the song history and its notifications
+Q_DECLARE_LOGGING_CATEGORY(timersLog)    // kvelora.timers: the clock, the sleep timer and the alarm

@@ -166,6 +166,10 @@ class TForm1 : public Form {
   // station is not in the directory.
   static const QString kCatalogueHint;
 
+ Q_SIGNALS:
+  // The stations window was made, on its first showing: pages wired in app/ join it.
+  void stationsWindowMade(StationsWindow* window);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   int snapDistance() const override;

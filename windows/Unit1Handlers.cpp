@@ -159,6 +159,7 @@ void TForm1::N2Click() {
             [this](const StationChoice& station) { runHandler([&] { playStation(station); }); });
     connect(stationsWindow_, &StationsWindow::titleEncodingChosen, WMP, &MediaPlayer::changeTitleEncoding);
     if (services().history) stationsWindow_->addHistoryPage(services().history);
+    Q_EMIT stationsWindowMade(stationsWindow_);
   }
   stationsWindow_->Show();
 }
