@@ -99,10 +99,18 @@ ssize_t readPipe(void* data, unsigned char* buffer, size_t size) {
   return ssize_t(static_cast<StreamPipe*>(data)->read(buffer, qsizetype(size)));
 }
 
+// A live stream cannot go back or ahead; a seek to where it stands is no move at all.
+// Offering the call at all matters: libVLC paces a stream that can seek by its own
+// clock, as it paces an HTTP stream, where a stream that cannot is timed by the
+// arrival of its bytes, and a station's opening burst then leaves a gap in the sound.
+int seekPipe(void* data, uint64_t offset) {
+  return uint64_t(static_cast<StreamPipe*>(data)->delivered()) == offset ? 0 : -1;
+}
+
 void closePipe(void*) {}
 
 }  // namespace
 
 libvlc_media_t* StreamPipe::makeMedia(libvlc_instance_t* instance) {
-  return libvlc_media_new_callbacks(instance, openPipe, readPipe, nullptr, closePipe, this);
+  return libvlc_media_new_callbacks(instance, openPipe, readPipe, seekPipe, closePipe, this);
 }
