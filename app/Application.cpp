@@ -67,7 +67,7 @@ int runKvelora(int argc, char** argv) {
     WebEngineBrowser::holdStart();
     const std::unique_ptr<history::SongHistory> songs = makeSongHistory();  // outlives the windows
     WindowSet windows;
-    followPlayer(songs.get());
+    followPlayer(songs.get(), Form1->WMP);
     const std::unique_ptr<MprisService> mpris = startMpris();    // goes before the windows
     const std::unique_ptr<TimersWiring> timers = startTimers();  // so do the timers
     FirstPaint firstPaint;

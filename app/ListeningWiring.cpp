@@ -15,8 +15,8 @@ std::unique_ptr<history::SongHistory> makeSongHistory() {
 }
 
 // A song is heard while the player plays a title; any other state is silence.
-void followPlayer(history::SongHistory* songs) {
-  const NowPlaying* record = Form1->WMP->nowPlaying();
+void followPlayer(history::SongHistory* songs, const MediaPlayer* player) {
+  const NowPlaying* record = player->nowPlaying();
   auto tell = [songs, record] {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (record->state().state == PlayerState::Playing && !record->title().isEmpty())

@@ -5,10 +5,11 @@
 // there. GUI thread.
 #include <memory>
 
+class MediaPlayer;
 namespace history {
 class SongHistory;
 }
 
 std::unique_ptr<history::SongHistory> makeSongHistory();
-// Tells the history of each song the main window's player plays, and of each silence.
-void followPlayer(history::SongHistory* songs);
+// Tells the history of each song the player plays, and of each silence.
+void followPlayer(history::SongHistory* songs, const MediaPlayer* player);
