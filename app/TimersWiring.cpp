@@ -18,6 +18,7 @@
 #include "player/MediaPlayer.h"
 #include "player/NowPlaying.h"
 #include "player/VlcPlayer.h"
+#include "stations/DirectoryCache.h"
 #include "timers/Alarm.h"
 #include "timers/AlarmNotice.h"
 #include "timers/AlarmSound.h"
@@ -57,7 +58,9 @@ TimersWiring::TimersWiring(const Options& options)
   // Waking: look at once. A jump of the wall clock is found by the clock's own looks.
   connect(resume_, &ResumeWatch::resumed, clock_.get(), &Clock::look);
   resume_->start(options.systemBusAddress);
-  sound_->prepare(options.dataFolder);
+  // A copy of a file the program carries: the cache is its place, not the folder of the
+  // user's data (the program's own folder, for the portable program).
+  sound_->prepare(stations::cache::folder() + u'/');
 
   connect(alarm_, &Alarm::rang, this, [this] {
     const AlarmSetting& setting = alarm_->setting();

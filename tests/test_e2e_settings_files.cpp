@@ -131,8 +131,11 @@ class SettingsFilesEndToEnd : public QObject {
     } else {
       QCOMPARE(fileBytes(path), before);
     }
-    QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden).size(),
-             kind == QStringLiteral("directory") ? 1 : 2);
+    // The program and its settings file, beside the song history the portable program keeps there.
+    const QStringList files = QDir(program.folder()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files.filter(QRegularExpression(QStringLiteral("^history\\.sqlite"))).size() +
+                 (kind == QStringLiteral("directory") ? 1 : 2),
+             files.size());
   }
 };
 

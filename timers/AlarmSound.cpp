@@ -28,6 +28,7 @@ Written writeSound(const QString& folder) {
   if (!resource.open(QIODevice::ReadOnly)) return {};
   const QByteArray sound = resource.readAll();
   const QString path = folder + AlarmSound::kFileName;
+  QDir().mkpath(folder);
   QFile existing(path);
   if (existing.open(QIODevice::ReadOnly) && existing.size() == sound.size() && existing.readAll() == sound)
     return {path, nullptr};

@@ -1,8 +1,8 @@
 #pragma once
 // The alarm's own sound, shipped inside the program (":/sounds/chime.ogg", made by
-// scripts/make-chime.py), put on disk where libVLC can open it: a file in the data
-// folder, written on a worker thread when the program starts and only when missing or
-// different. If the data folder cannot take it, a private temporary file is used.
+// scripts/make-chime.py), put on disk where libVLC can open it: a file in the folder
+// it is given (the cache), written on a worker thread when the program starts and only when missing or
+// different. If that folder cannot take it, a private temporary file is used.
 // locator() is empty until the file is there. GUI thread, apart from the writing.
 #include <QObject>
 #include <QString>
