@@ -6,6 +6,7 @@
 
 #include "app/DisplayPlatform.h"
 #include "app/MprisWiring.h"
+#include "app/RecordingWiring.h"
 #include "app/StallProbe.h"
 #include "app/WebEngineStartup.h"
 #include "app/WindowSet.h"
@@ -64,6 +65,7 @@ int runKvelora(int argc, char** argv) {
     WebEngineBrowser::holdStart();
     WindowSet windows;
     const std::unique_ptr<MprisService> mpris = startMpris();  // goes before the windows
+    RecordingWiring recording;                                 // closes its file before the windows go
     FirstPaint firstPaint;
     Form1->installEventFilter(&firstPaint);
     QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);

@@ -164,6 +164,7 @@ void SongCutter::notePage(QList<Piece>& out, qsizetype at, qsizetype length) {
   collectingHeaders_ = false;
   audioSeen_ = true;
   emitBytes(out, at, at + length, !(flags & kOggContinued));
+  out.last().audio = true;
 }
 
 QList<Piece> SongCutter::feed(QByteArrayView bytes) {
@@ -194,8 +195,10 @@ QList<Piece> SongCutter::feed(QByteArrayView bytes) {
     synced_ = true;
     if (format_ == AudioFormat::Ogg)
       notePage(out, at, length);
-    else
+    else {
       emitBytes(out, at, at + length, true);
+      out.last().audio = true;
+    }
     at += length;
   }
   held_.remove(0, at);
@@ -209,7 +212,7 @@ QList<Piece> SongCutter::flush() {
     int due = 0;
     while (due < cuts_.size() && cuts_[due] <= heldOffset_) ++due;
     cuts_.remove(0, due);
-    out.append(Piece{due > 0, due, held_, QByteArray()});
+    out.append(Piece{due > 0, due, false, held_, QByteArray()});
     heldOffset_ += held_.size();
     held_.clear();
   }

@@ -33,9 +33,11 @@ QString extensionOf(AudioFormat format);
 // logical stream) and for the other formats.
 // marks: how many markCut() calls this start answers (several when titles changed
 // more than once within a frame; 0 for an Ogg song that began a new logical stream).
+// audio: the piece holds a frame of sound (not only Ogg header pages or junk).
 struct Piece {
   bool startsSong = false;
   int marks = 0;
+  bool audio = false;
   QByteArray bytes;
   QByteArray headers;
 };
