@@ -93,12 +93,15 @@ class StationsEndToEnd : public QObject {
     xdesktop::pressKeys(main2, QStringLiteral("ctrl+u"));
     const QString stations2 = program.waitForWindow(kStationsTitle, 10000);
     QVERIFY(!stations2.isEmpty());
-    xdesktop::pressKeys(stations2, QStringLiteral("ctrl+shift+Tab"));  // "Обране", the last page
+    // "Обране": back past "Записи", the last page.
+    xdesktop::pressKeys(stations2, QStringLiteral("ctrl+shift+Tab"));
+    xdesktop::pressKeys(stations2, QStringLiteral("ctrl+shift+Tab"));
     QTest::qWait(300);
     xdesktop::pressKeys(stations2, QStringLiteral("Return"));
     QVERIFY2(heardTone(wav), "the favourite did not play after a restart");
 
-    // An address typed into the address field plays too.
+    // An address typed into the address field plays too (the first page, past "Записи").
+    xdesktop::pressKeys(stations2, QStringLiteral("ctrl+Tab"));
     xdesktop::pressKeys(stations2, QStringLiteral("ctrl+Tab"));
     const QString typed = streams.url(QStringLiteral("/radio.mp3"));
     xdesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), typed});
