@@ -1,18 +1,20 @@
-// Bench helper for the recorder. Modes:
-//   bench_recording play URL SECONDS RECORD FOLDER
-//       plays URL with the program's player (sound into a WAV file no one reads),
+// Bench helper for the recorder. The stream is the test server's ICY radio (48 kbit/s
+// MP3 with a title), served from a thread of this process. Modes:
+//   bench_recording play SECONDS RECORD FOLDER
+//       plays it with the program's player (sound into a WAV file no one reads),
 //       recording into FOLDER when RECORD is 1, and prints "cpu_s X" and "wall_s Y":
 //       the process's CPU time over the SECONDS after the first title arrived.
 //   bench_recording hold KBITS MINUTES
 //       feeds the recorder MINUTES of a MP3 stream at KBITS kbit/s (frames made by
 //       ffmpeg), not recording, and prints "held_bytes N" and "rss_growth_bytes N": what
 //       holding the song since its start costs.
-//   bench_recording first URL FOLDER
-//       plays URL, presses "Записати" three seconds after the first title, and prints
+//   bench_recording first FOLDER
+//       plays it, presses "Записати" three seconds after the first title, and prints
 //       "first_file_ms N": from the press to a file in FOLDER that holds a whole frame.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 #include "player/VlcPlayer.h"
 #include "recording/Recorder.h"
 #include "support/SilentPlayer.h"
+#include "support/StreamServer.h"
 
 namespace {
 
@@ -46,25 +49,35 @@ qint64 rssBytes() {
 }
 
 struct Playing {
+  StreamServer server;
   SilentPlayer silent;
   VlcPlayer player{nullptr, silent.options()};
   recording::Recorder recorder;
   bool titled = false;
 
-  explicit Playing(const QString& url) {
+  Playing() {
+    server.setIcyTitle("Bench - Song");
     followPlayer(&recorder, &player);
     QObject::connect(
         player.streamReader(), &StreamReader::titleRead, &recorder, [this] { titled = true; }, Qt::QueuedConnection);
-    player.choose(StationChoice{QStringLiteral("Bench"), url, {}, {}, titles::Encoding::Auto});
+    player.choose(StationChoice{
+        QStringLiteral("Bench"), server.url(QStringLiteral("/radio.mp3")), {}, {}, titles::Encoding::Auto});
   }
 };
 
+// Runs the event loop until done(), looking every 10 ms (no busy wait: the CPU is measured).
 void waitFor(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  check.start(10);
+  if (!done()) loop.exec();
 }
 
-int play(const QString& url, double seconds, bool record, const QString& folder) {
-  Playing p(url);
+int play(double seconds, bool record, const QString& folder) {
+  Playing p;
   waitFor([&] { return p.titled; });
   if (record && !p.recorder.start(folder)) return 1;
   const double cpu = cpuSeconds();
@@ -97,8 +110,8 @@ int hold(int kbits, int minutes) {
   return 0;
 }
 
-int first(const QString& url, const QString& folder) {
-  Playing p(url);
+int first(const QString& folder) {
+  Playing p;
   waitFor([&] { return p.titled; });
   QElapsedTimer settle;
   settle.start();
@@ -121,10 +134,10 @@ int first(const QString& url, const QString& folder) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
-  if (args.size() == 6 && args[1] == QLatin1String("play"))
-    return play(args[2], args[3].toDouble(), args[4] == QLatin1String("1"), args[5]);
+  if (args.size() == 5 && args[1] == QLatin1String("play"))
+    return play(args[2].toDouble(), args[3] == QLatin1String("1"), args[4]);
   if (args.size() == 4 && args[1] == QLatin1String("hold")) return hold(args[2].toInt(), args[3].toInt());
-  if (args.size() == 4 && args[1] == QLatin1String("first")) return first(args[2], args[3]);
+  if (args.size() == 3 && args[1] == QLatin1String("first")) return first(args[2]);
   std::fprintf(stderr, "usage: see the comment at the top of bench/recording.cpp\n");
   return 2;
 }

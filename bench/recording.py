@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The recorder's costs, as a table:
   - CPU while recording against playing alone: the same stream (the test server's ICY
-    radio, 48 kbit/s MP3), played by the program's player for a window, recording into a
-    temporary folder or not, in alternating rounds; the player's own process CPU time;
+    radio, 48 kbit/s MP3, served inside the helper alike in both), played by the
+    program's player for a window, recording into a temporary folder or not, in
+    alternating rounds; the helper's process CPU time;
   - memory held by the buffer of the current song (15 minutes, the most it holds) at 128
     and 320 kbit/s;
   - time from "Записати" to the first file holding a whole frame.
@@ -29,26 +30,18 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--window", type=float, default=60)
     args = parser.parse_args()
-    subprocess.run(["ninja", "-C", args.build, "-j2", "bench_recording", "bench_first_audio"], check=True,
-                   stdout=subprocess.DEVNULL)
+    subprocess.run(["ninja", "-C", args.build, "-j2", "bench_recording"], check=True, stdout=subprocess.DEVNULL)
     helper = os.path.join(args.build, "bench", "bench_recording")
-    server = subprocess.Popen([os.path.join(args.build, "bench", "bench_first_audio"), "serve"],
-                              stdout=subprocess.PIPE, text=True)
-    try:
-        port = server.stdout.readline().split()[1]
-        url = f"http://127.0.0.1:{port}/radio.mp3"
-        cpu = {0: [], 1: []}
-        for _ in range(args.rounds):
-            for record in (0, 1):
-                with tempfile.TemporaryDirectory() as folder:
-                    result = run(helper, "play", url, str(args.window), str(record), folder)
-                    cpu[record].append(100 * result["cpu_s"] / result["wall_s"])
-        firsts = []
-        for _ in range(args.rounds):
+    cpu = {0: [], 1: []}
+    for _ in range(args.rounds):
+        for record in (0, 1):
             with tempfile.TemporaryDirectory() as folder:
-                firsts.append(run(helper, "first", url, folder)["first_file_ms"])
-    finally:
-        server.kill()
+                result = run(helper, "play", str(args.window), str(record), folder)
+                cpu[record].append(100 * result["cpu_s"] / result["wall_s"])
+    firsts = []
+    for _ in range(args.rounds):
+        with tempfile.TemporaryDirectory() as folder:
+            firsts.append(run(helper, "first", folder)["first_file_ms"])
     holds = {kbits: run(helper, "hold", str(kbits), "15") for kbits in (128, 320)}
 
     print(f"Recording, {args.rounds} rounds of {args.window:.0f} s, 48 kbit/s MP3 ICY stream")

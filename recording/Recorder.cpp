@@ -22,6 +22,9 @@ Recorder::Recorder(Limits limits, QObject* parent)
 
 Recorder::~Recorder() {
   if (song_.fileOpen) onWriter([writer = writer_] { writer->finish(true); });
+  // Every write posted so far is done before the thread ends (quit() would drop them).
+  QMetaObject::invokeMethod(
+      writer_, [] {}, Qt::BlockingQueuedConnection);
   writerThread_.quit();
   writerThread_.wait();
 }
@@ -96,7 +99,10 @@ void Recorder::take(const Piece& piece) {
     onWriter([writer = writer_, bytes] { writer->write(bytes); });
     return;
   }
-  hold_.append(Held{clock_.elapsed(), piece.bytes, piece.headers});
+  // Held for minutes: kept at its size, without the room the cutter's appends left.
+  QByteArray held = piece.bytes;
+  held.squeeze();
+  hold_.append(Held{clock_.elapsed(), held, piece.headers});
   heldBytes_ += piece.bytes.size();
   trimHold();
 }

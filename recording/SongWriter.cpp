@@ -10,14 +10,16 @@ namespace recording {
 
 namespace {
 
-QString noSpaceText(const QString& folder) {
-  return QStringLiteral("Запис зупинено: на диску з текою «%1» закінчилося місце. Що записано, збережено.")
-      .arg(QDir::toNativeSeparators(folder));
+// kept: whether part of a song was written before the fault (and is kept).
+QString noSpaceText(const QString& folder, bool kept) {
+  return QStringLiteral("Запис зупинено: на диску з текою «%1» закінчилося місце.")
+             .arg(QDir::toNativeSeparators(folder)) +
+         (kept ? QStringLiteral(" Що записано, збережено.") : QString());
 }
 
-QString unwritableText(const QString& folder) {
-  return QStringLiteral("Запис зупинено: до теки «%1» не вдається писати. Що записано, збережено.")
-      .arg(QDir::toNativeSeparators(folder));
+QString unwritableText(const QString& folder, bool kept) {
+  return QStringLiteral("Запис зупинено: до теки «%1» не вдається писати.").arg(QDir::toNativeSeparators(folder)) +
+         (kept ? QStringLiteral(" Що записано, збережено.") : QString());
 }
 
 }  // namespace
@@ -39,11 +41,11 @@ void SongWriter::begin(const QString& folder, const QString& stem, const QString
   stem_ = stem;
   extension_ = extension;
   if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-    fail(unwritableText(folder));
+    fail(unwritableText(folder, false));
     return;
   }
   if (!enoughSpace(limits_.toStart)) {
-    fail(noSpaceText(folder));
+    fail(noSpaceText(folder, false));
     return;
   }
   // NewOnly: a file that appeared meanwhile is never written over; the next number is tried.
@@ -56,7 +58,7 @@ void SongWriter::begin(const QString& folder, const QString& stem, const QString
     if (!clash) break;
   }
   if (!file_) {
-    fail(unwritableText(folder));
+    fail(unwritableText(folder, false));
     return;
   }
   sinceCheck_ = 0;
@@ -70,7 +72,7 @@ void SongWriter::write(const QByteArray& bytes) {
   if (sinceCheck_ >= kCheckEveryBytes) {
     sinceCheck_ = 0;
     if (!enoughSpace(limits_.toGoOn)) {
-      fail(noSpaceText(folder_));
+      fail(noSpaceText(folder_, file_->size() > 0));
       return;
     }
   }
@@ -79,7 +81,8 @@ void SongWriter::write(const QByteArray& bytes) {
     // A part of a frame would end the file with noise: back to the last whole write.
     file_->resize(before);
     const bool full = file_->error() == QFileDevice::ResourceError || !enoughSpace(bytes.size() + 1);
-    fail(full ? noSpaceText(folder_) : unwritableText(folder_));
+    const bool kept = file_->size() > 0;
+    fail(full ? noSpaceText(folder_, kept) : unwritableText(folder_, kept));
   }
 }
 

@@ -7,6 +7,7 @@
 // one that fills while writing (a small tmpfs), and a kill in the middle of a song.
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -190,6 +191,51 @@ class RecorderTest : public QObject {
     for (const QString& name : filesIn(dir.path())) QCOMPARE(audiocheck::decodeErrors(dir.filePath(name)), QString());
   }
 
+  // A station that sends no titles is cut by time; a hostile title names a file inside
+  // the folder all the same.
+  void namesFromTimeAndHostileTitles_data() {
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QString>("expected");  // the name of the song recorded after the first cut, or a pattern
+    QTest::newRow("no titles") << QByteArray()
+                               << QStringLiteral("^Тест радіо - \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d");
+    QTest::newRow("path") << QByteArray("../../../etc/evil") << QStringLiteral("^Тест радіо - _.._.._etc_evil");
+    QTest::newRow("control characters") << QByteArray("a\x01\x7f/\\b\r\nc") << QStringLiteral("^Тест радіо - a__b c");
+  }
+  void namesFromTimeAndHostileTitles() {
+    QFETCH(QByteArray, title);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    StreamServer server;
+    server.setIcyTitle(title);
+    VlcPlayer player(nullptr, silent_.options());
+    Recorder::Limits limits;
+    limits.untitledCutMs = 2000;
+    limits.titleWaitMs = 500;
+    Recorder recorder(limits);
+    followPlayer(&recorder, &player);
+    QSignalSpy finished(&recorder, &Recorder::fileFinished);
+    play(player, server, QStringLiteral("/radio.mp3"));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.canRecord(), 8000);
+    QVERIFY(recorder.start(dir.path()));
+    if (!title.isEmpty()) {
+      QTRY_VERIFY_WITH_TIMEOUT(!recorder.currentFile().isEmpty(), 8000);
+      changeTitle(server, "Наступна");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 1, 8000);
+    recorder.stop();
+    QTRY_COMPARE(finished.size(), int(filesIn(dir.path()).size()));
+    const QString first = finished[0][0].toString();
+    QCOMPARE(QFileInfo(first).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    QVERIFY2(QRegularExpression(expected).match(QFileInfo(first).fileName()).hasMatch(), qPrintable(first));
+    QCOMPARE(audiocheck::decodeErrors(first), QString());
+    if (title.isEmpty()) {
+      QVERIFY(finished.size() >= 2);  // cut by time, and the next begun
+      const double seconds = audiocheck::seconds(first);
+      QVERIFY2(seconds > 1.5 && seconds < 4.5, qPrintable(QString::number(seconds)));  // the first second came at once
+    }
+    player.stop();
+  }
+
   // A fault stops the recording with a message; playback goes on, and what was
   // written keeps a name and plays.
   void faultsStopRecording_data() {
@@ -227,6 +273,9 @@ class RecorderTest : public QObject {
     QVERIFY(recorder.start(folder));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
     QVERIFY2(failed[0][0].toString().contains(words), qPrintable(failed[0][0].toString()));
+    // Only a song begun says that what was written is kept.
+    QCOMPARE(failed[0][0].toString().contains(QStringLiteral("Що записано, збережено")),
+             fault == QLatin1String("disk fills"));
     QVERIFY(!recorder.isRecording());
     QCOMPARE(recorder.status(), failed[0][0].toString());
     QCOMPARE(player.nowPlaying()->state().state, PlayerState::Playing);

@@ -116,6 +116,7 @@ class RecordingsPageTest : public QObject {
     QVERIFY2(harness->player()->calls.join(u'\n').contains(locator), qPrintable(harness->player()->calls.join(u'\n')));
 
     page->openButton->click();
+    QTRY_VERIFY(!harness->shell->opened.isEmpty());
     QCOMPARE(harness->shell->opened.last(), QUrl::fromLocalFile(recordings.path()));
 
     listed.clear();

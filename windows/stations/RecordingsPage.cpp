@@ -94,9 +94,13 @@ RecordingsPage::RecordingsPage(recording::Recorder* recorder, recording::Recordi
     Q_EMIT play(choice);
   });
   connect(openButton, &QPushButton::clicked, this, [this] {
-    QDir().mkpath(folder_->path());
-    if (!services().shell->open(QUrl::fromLocalFile(folder_->path())))
-      message->setText(QStringLiteral("Теку записів не вдалося відкрити."));
+    // The folder is made first (off this thread), so that it opens before the first recording too.
+    stations::inBackground(
+        this, [path = folder_->path()] { return QDir().mkpath(path); },
+        [this, path = folder_->path()](bool) {
+          if (!services().shell->open(QUrl::fromLocalFile(path)))
+            message->setText(QStringLiteral("Теку записів не вдалося відкрити."));
+        });
   });
   connect(trashButton, &QPushButton::clicked, this, [this] {
     if (QListWidgetItem* item = list->currentItem()) moveToTrash(item->text());
