@@ -7,6 +7,7 @@
 #include "app/DisplayPlatform.h"
 #include "app/ListeningWiring.h"
 #include "app/MprisWiring.h"
+#include "app/RecordingWiring.h"
 #include "app/StallProbe.h"
 #include "app/TimersWiring.h"
 #include "app/WebEngineStartup.h"
@@ -70,6 +71,7 @@ int runKvelora(int argc, char** argv) {
     followPlayer(songs.get(), Form1->WMP);
     const std::unique_ptr<MprisService> mpris = startMpris();    // goes before the windows
     const std::unique_ptr<TimersWiring> timers = startTimers();  // so do the timers
+    RecordingWiring recording;                                   // closes its file before the windows go
     FirstPaint firstPaint;
     Form1->installEventFilter(&firstPaint);
     QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);

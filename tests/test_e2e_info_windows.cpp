@@ -79,8 +79,9 @@ class InfoWindowsEndToEndTest : public QObject {
     xdotool({u"windowminimize"_s, main});
     QTRY_COMPARE_WITH_TIMEOUT(wmState(main.toULong()), u"withdrawn"_s, 10000);
 
-    // The tray menu ends with "Показати", "Про програму", "Вихід": from the
-    // keyboard, Up picks the last item and Up again the one above it.
+    // The tray menu's own items end with "Показати", "Про програму", "Вихід", and
+    // "Записати" follows behind a separator: from the keyboard, Up picks the last
+    // item, and two more Ups "Про програму".
     // Keys go to the menu only once it is on screen: a shown window of the program
     // that is neither the main window nor the icon.
     const auto menuShown = [&] {
@@ -99,7 +100,7 @@ class InfoWindowsEndToEndTest : public QObject {
       click(trayIcon(u"kvelora"_s).center(), 3);
       QTRY_VERIFY_WITH_TIMEOUT(menuShown(), 10000);
       QTest::qWait(200);
-      xdotool({u"key"_s, u"Up"_s, u"Up"_s, u"Return"_s});
+      xdotool({u"key"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s});
       about = program.waitForWindow(kAboutTitle, 5000);
     }
     QVERIFY(!about.isEmpty());

@@ -133,15 +133,15 @@ class StationsEndToEnd : public QObject {
     xdesktop::pressKeys(main2, QStringLiteral("ctrl+u"));
     const QString stations2 = program.waitForWindow(kStationsTitle, 10000);
     QVERIFY(!stations2.isEmpty());
-    // "Обране", back from the first page past the pages after it: "Історія" and the timers' two.
-    for (int page = 0; page < 4; ++page) xdesktop::pressKeys(stations2, QStringLiteral("ctrl+shift+Tab"));
+    // "Обране", back from the first page past the pages after it: "Записи", "Історія" and the timers' two.
+    for (int page = 0; page < 5; ++page) xdesktop::pressKeys(stations2, QStringLiteral("ctrl+shift+Tab"));
     QTest::qWait(300);
     xdesktop::pressKeys(stations2, QStringLiteral("Return"));
     QVERIFY2(heardTone(wav), "the favourite did not play after a restart");
 
     // An address typed into the address field plays too.
-    // "Адреса", on past the history's and the timers' pages and round to the first.
-    for (int page = 0; page < 4; ++page) xdesktop::pressKeys(stations2, QStringLiteral("ctrl+Tab"));
+    // "Адреса", on past the recordings', the history's and the timers' pages and round to the first.
+    for (int page = 0; page < 5; ++page) xdesktop::pressKeys(stations2, QStringLiteral("ctrl+Tab"));
     const QString typed = streams.url(QStringLiteral("/radio.mp3"));
     xdesktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), typed});
     xdesktop::pressKeys(stations2, QStringLiteral("Return"));

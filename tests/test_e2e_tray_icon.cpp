@@ -129,9 +129,9 @@ class TrayIconTest : public QObject {
 
     click(program.icon().center(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(program.menu() != 0, 10000);
-    const QRect menu = geometry(program.menu());
-    // "Вихід" is the menu's last item.
-    click(QPoint(menu.center().x(), menu.bottom() - 8), 1);
+    // "Вихід" is the last of the menu's own items; "Записати" follows it behind a
+    // separator. Up from no item picks the last one, Up again "Вихід".
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
 
     QVERIFY(program.waitForExit(15000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -160,8 +160,7 @@ class TrayIconTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(wmState(main), QStringLiteral("withdrawn"), 10000);
     click(program.icon().center(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(program.menu() != 0, 10000);
-    const QRect menu = geometry(program.menu());
-    click(QPoint(menu.center().x(), menu.bottom() - 8), 1);
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
     QVERIFY(program.waitForExit(15000));
     QCOMPARE(program.exitCode(), 0);
     QVERIFY2(program.settings().contains(kTrayKey + "=1\r\n"), program.settings().constData());

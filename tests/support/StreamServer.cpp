@@ -39,6 +39,9 @@ struct Stream {
   QElapsedTimer clock;
   qint64 sent = 0;  // media bytes sent, without ICY metadata
   qint64 mp3Offset = 0;
+  QByteArray media;  // what an audio stream loops: the MP3 fixture unless the path names another
+  QByteArray lastTitle;
+  bool titleSent = false;
   qint64 asfIndex = 0;
   QByteArray asfPending;  // the rest of the packet being sent
   qint64 sinceMeta = 0;
@@ -55,6 +58,8 @@ class StreamServerWorker : public QObject {
         server_(this),
         ticker_(this),
         mp3_(readFixture("tone-1khz.mp3")),
+        aac_(readFixture("tone-1khz.aac")),
+        ogg_(readFixture("tone-1khz.ogg")),
         asf_(readFixture("bars-440hz.asf")) {}
 
   quint16 listen() {
@@ -194,10 +199,19 @@ class StreamServerWorker : public QObject {
       return sendDocument(socket, "video/mp2t", guarded::segment());
 
     Stream stream;
+    stream.media = mp3_;
     QByteArray headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nCache-Control: no-cache\r\n";
     if (path == QLatin1String("/tone.mp3")) {
-    } else if (path == QLatin1String("/radio.mp3") || path == QLatin1String("/shoutcast.mp3")) {
+    } else if (path == QLatin1String("/radio.mp3") || path == QLatin1String("/shoutcast.mp3") ||
+               path == QLatin1String("/radio.aac") || path == QLatin1String("/radio.ogg")) {
       if (path == QLatin1String("/shoutcast.mp3")) headers = "ICY 200 OK\r\nContent-Type: audio/mpeg\r\n";
+      if (path == QLatin1String("/radio.aac")) {
+        headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/aac\r\nCache-Control: no-cache\r\n";
+        stream.media = aac_;
+      } else if (path == QLatin1String("/radio.ogg")) {
+        headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/ogg\r\nCache-Control: no-cache\r\n";
+        stream.media = ogg_;
+      }
       headers += "icy-name: Kvelora test radio\r\n";
       if (wantsIcy) {
         headers += "icy-metaint: " + QByteArray::number(kIcyMetaInterval) + "\r\n";
@@ -269,24 +283,27 @@ class StreamServerWorker : public QObject {
         chunk.resize(due);
         for (char& byte : chunk) byte = char(s.noise.bounded(256));
       } else {
-        qint64 n = qMin<qint64>(due, mp3_.size() - s.mp3Offset);
+        qint64 n = qMin<qint64>(due, s.media.size() - s.mp3Offset);
         if (s.icy) n = qMin<qint64>(n, kIcyMetaInterval - s.sinceMeta);
-        chunk = mp3_.mid(int(s.mp3Offset), int(n));
-        s.mp3Offset = (s.mp3Offset + n) % mp3_.size();
+        chunk = s.media.mid(int(s.mp3Offset), int(n));
+        s.mp3Offset = (s.mp3Offset + n) % s.media.size();
       }
       socket->write(chunk);
       s.sent += chunk.size();
       due -= chunk.size();
       if (s.icy && (s.sinceMeta += chunk.size()) == kIcyMetaInterval) {
-        socket->write(icyBlock());
+        const QByteArray title = owner_->icyTitle();
+        if (!s.titleSent || title != s.lastTitle) owner_->logTitle(s.sent, title);
+        s.titleSent = true;
+        s.lastTitle = title;
+        socket->write(icyBlock(title));
         s.sinceMeta = 0;
       }
     }
     return true;
   }
 
-  QByteArray icyBlock() const {
-    const QByteArray title = owner_->icyTitle();
+  static QByteArray icyBlock(const QByteArray& title) {
     if (title.isEmpty()) return QByteArray(1, '\0');
     QByteArray meta = "StreamTitle='" + title + "';";
     const int blocks = int((meta.size() + 15) / 16);
@@ -299,6 +316,8 @@ class StreamServerWorker : public QObject {
   QTcpServer server_;
   QTimer ticker_;
   QByteArray mp3_;
+  QByteArray aac_;
+  QByteArray ogg_;
   AsfLoop asf_;
   std::vector<std::pair<QPointer<QTcpSocket>, Stream>> streams_;
 };
@@ -414,6 +433,16 @@ void StreamServer::logRequest(const QString& path, const guarded::RequestHeaders
   QElapsedTimer now;
   now.start();
   requestTimes_.append(now.msecsSinceReference());
+}
+
+void StreamServer::logTitle(qint64 audioOffset, const QByteArray& raw) {
+  QMutexLocker lock(&mutex_);
+  titleChanges_.append({audioOffset, raw});
+}
+
+QList<QPair<qint64, QByteArray>> StreamServer::titleChanges() const {
+  QMutexLocker lock(&mutex_);
+  return titleChanges_;
 }
 
 QByteArray StreamServer::icyTitle() const {

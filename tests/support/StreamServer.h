@@ -13,6 +13,8 @@
 //   /radio.mp3   the same with an ICY station name; a client that asks for ICY metadata
 //                gets StreamTitle=setIcyTitle()'s bytes, sent as they are, in every
 //                metadata block, so a title set mid-stream goes out in the next block
+//   /radio.aac, /radio.ogg  the same ICY radio looping the AAC (ADTS) and Ogg Vorbis tone fixtures,
+//                as audio/aac and audio/ogg; each loop of the Ogg file is a new logical stream
 //   /shoutcast.mp3  /radio.mp3 answered with the status line "ICY 200 OK", as older
 //                SHOUTcast servers answer
 //   /moved.mp3   302 Found, pointing at /radio.mp3
@@ -76,7 +78,11 @@ class StreamServer : public QObject {
   void clearRequests();
   int openConnections() const;  // connections the server still holds
 
-  void setIcyTitle(const QByteArray& raw);  // StreamTitle bytes for /radio.mp3 and /shoutcast.mp3
+  void setIcyTitle(const QByteArray& raw);  // StreamTitle bytes for /radio.* and /shoutcast.mp3
+  // Every title that went out different from the one before on its connection (the
+  // first included), with the count of audio bytes sent before it: where the change
+  // stands in the stream.
+  QList<QPair<qint64, QByteArray>> titleChanges() const;
   // What /guarded/… insists on; an empty value is not checked.
   void setRequiredHeaders(const QByteArray& userAgent, const QByteArray& referrer);
 
@@ -89,6 +95,7 @@ class StreamServer : public QObject {
   void logRequest(const QString& path, const guarded::RequestHeaders& headers);
   guarded::RequestHeaders requiredHeaders() const;
   QByteArray icyTitle() const;
+  void logTitle(qint64 audioOffset, const QByteArray& raw);
   bool dropping(const QString& path) const;
 
   QThread thread_;
@@ -101,5 +108,6 @@ class StreamServer : public QObject {
   QByteArrayList referrers_;
   guarded::RequestHeaders required_;
   QByteArray icyTitle_;
+  QList<QPair<qint64, QByteArray>> titleChanges_;
   QStringList dropping_;
 };

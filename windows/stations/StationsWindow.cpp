@@ -23,6 +23,11 @@ const Form::Design kDesign{QStringLiteral("Відкрити URL"),
                            QColor(),
                            FrameRules{}};  // the standard frame rules
 
+QList<std::pair<QString, StationsWindow::PageMaker>>& addedPages() {
+  static QList<std::pair<QString, StationsWindow::PageMaker>> pages;
+  return pages;
+}
+
 }  // namespace
 
 StationsWindow::StationsWindow(const QString& settingsFolder,
@@ -37,6 +42,7 @@ StationsWindow::StationsWindow(const QString& settingsFolder,
   tabs->addTab(addressPage, QStringLiteral("Адреса"));
   tabs->addTab(cataloguePage, QStringLiteral("Каталог"));
   tabs->addTab(favouritesPage, QStringLiteral("Обране"));
+  for (const auto& [label, make] : addedPages()) tabs->addTab(make(this, tabs), label);
   auto* layout = new QVBoxLayout(client());
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(tabs);
@@ -59,3 +65,7 @@ void StationsWindow::addHistoryPage(history::HistoryStore* store) {
   historyPage = new HistoryPage(store, tabs);
   tabs->addTab(historyPage, QStringLiteral("Історія"));
 }
+
+void StationsWindow::addPage(const QString& label, const PageMaker& make) { addedPages().append({label, make}); }
+
+void StationsWindow::clearAddedPages() { addedPages().clear(); }

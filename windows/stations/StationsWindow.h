@@ -31,6 +31,13 @@ class StationsWindow : public Form {
   // makeSources: the directory clients for the catalogue page (CataloguePage).
   StationsWindow(const QString& settingsFolder, const std::function<stations::StationSources(QObject*)>& makeSources);
 
+  // Pages other parts of the program add after the three above (the recordings page,
+  // say): each is made with the window, its label on its tab. app/ adds them before
+  // the window is first asked for, and clears them before the windows go.
+  using PageMaker = std::function<QWidget*(StationsWindow* window, QWidget* parent)>;
+  static void addPage(const QString& label, const PageMaker& make);
+  static void clearAddedPages();
+
   QTabWidget* tabs;
   AddressPage* addressPage;
   CataloguePage* cataloguePage;

@@ -1,0 +1,190 @@
+// The song cutter on the committed fixtures, as a station would send them, looped:
+// MP3, AAC in ADTS frames and Ogg Vorbis, fed in chunks of many sizes with title changes
+// marked at chosen places. Where each song starts is checked against ffprobe's own
+// frame offsets (MP3, AAC) and the Ogg pages; nothing is lost or added; every song,
+// written on its own (an Ogg song with its header pages), decodes cleanly with ffmpeg.
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "recording/SongCutter.h"
+#include "support/AudioCheck.h"
+#include "support/TestFiles.h"
+
+using recording::AudioFormat;
+using recording::Piece;
+using recording::SongCutter;
+
+namespace {
+
+QString fixture(const char* name) { return QStringLiteral(KVELORA_FIXTURES "/") + QLatin1String(name); }
+
+// Feeds `stream` in chunks of `chunk` bytes (0: random sizes up to 3000), marking a
+// cut at each of `marks` (stream offsets). Returns the pieces, in order.
+QList<Piece> cut(SongCutter& cutter, const QByteArray& stream, const QList<qint64>& marks, int chunk) {
+  QList<Piece> pieces;
+  QRandomGenerator random(7);
+  qint64 at = 0;
+  int nextMark = 0;
+  while (at < stream.size()) {
+    qint64 end = qMin<qint64>(stream.size(), at + (chunk > 0 ? chunk : 1 + random.bounded(3000)));
+    if (nextMark < marks.size() && marks[nextMark] > at) end = qMin(end, marks[nextMark]);
+    pieces += cutter.feed(QByteArrayView(stream).sliced(at, end - at));
+    at = end;
+    if (nextMark < marks.size() && marks[nextMark] == at) {
+      cutter.markCut();
+      ++nextMark;
+    }
+  }
+  pieces += cutter.flush();
+  return pieces;
+}
+
+// The songs the pieces make, each as a file would hold it.
+QList<QByteArray> songsOf(const QList<Piece>& pieces, QList<qint64>* starts) {
+  QList<QByteArray> songs;
+  qint64 at = 0;
+  for (const Piece& piece : pieces) {
+    if (songs.isEmpty() || piece.startsSong) {
+      if (!songs.isEmpty()) starts->append(at);
+      songs.append(piece.headers);
+    }
+    songs.last() += piece.bytes;
+    at += piece.bytes.size();
+  }
+  return songs;
+}
+
+QList<qint64> oggAudioPages(const QByteArray& stream) {
+  QList<qint64> pages;
+  for (qint64 at = stream.indexOf("OggS"); at >= 0; at = stream.indexOf("OggS", at + 1)) {
+    qint64 granule = 0;
+    for (int i = 7; i >= 0; --i) granule = (granule << 8) | quint8(stream[at + 6 + i]);
+    if (granule != 0) pages.append(at);
+  }
+  return pages;
+}
+
+}  // namespace
+
+class SongCutterTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    if (!audiocheck::available()) QSKIP("ffmpeg and ffprobe are needed (scripts/deps.sh test)");
+  }
+
+  void cutsAtFrameBoundaries_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<QList<QPoint>>("marks");  // title changes: (frame, bytes past that frame's start)
+    // Marks on a frame's first byte, just past it, in its middle, two within one
+    // frame, and in a later loop of the fixture.
+    const QList<QPoint> mp3Marks{{10, 0}, {20, 1}, {30, 70}, {40, 70}, {40, 75}, {200, 0}};
+    const QList<QPoint> aacMarks{{5, 1}, {20, 0}, {50, 100}, {130, 3}, {131, 0}, {200, 0}};
+    const QList<QPoint> oggMarks{{1, 0}, {1, 109}};  // Ogg: audio pages
+    for (const int chunk : {1, 7, 4096, 0}) {
+      const QByteArray size = chunk ? QByteArray::number(chunk) : QByteArray("random");
+      QTest::newRow(("mp3, chunks " + size).constData())
+          << fixture("tone-1khz.mp3") << int(AudioFormat::Mp3) << chunk << mp3Marks;
+      QTest::newRow(("aac, chunks " + size).constData())
+          << fixture("tone-1khz.aac") << int(AudioFormat::Aac) << chunk << aacMarks;
+      QTest::newRow(("ogg, chunks " + size).constData())
+          << fixture("tone-1khz.ogg") << int(AudioFormat::Ogg) << chunk << oggMarks;
+    }
+  }
+  void cutsAtFrameBoundaries() {
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QFETCH(int, chunk);
+    QFETCH(QList<QPoint>, marks);
+    const QByteArray one = fileBytes(file);
+    const bool ogg = format == int(AudioFormat::Ogg);
+    const QByteArray stream = ogg ? one : one + one + one;  // a station's endless loop
+    QList<qint64> frames = ogg ? oggAudioPages(one) : audiocheck::packetOffsets(file);
+    QVERIFY(frames.size() > 3);
+    if (!ogg)
+      for (int copy = 1; copy < 3; ++copy)
+        for (qint64 offset : audiocheck::packetOffsets(file)) frames.append(copy * one.size() + offset);
+    QList<qint64> markAt;
+    for (const QPoint& mark : marks) markAt.append(frames[mark.x()] + mark.y());
+
+    SongCutter cutter;
+    const QList<Piece> pieces = cut(cutter, stream, markAt, chunk);
+    QCOMPARE(int(cutter.format()), format);
+
+    QByteArray joined;
+    for (const Piece& piece : pieces) joined += piece.bytes;
+    QCOMPARE(joined.size(), stream.size());
+    QVERIFY(joined == stream);  // nothing lost, nothing added
+
+    // Each mark cuts at the first frame starting at or after it; marks that fall in
+    // one frame make one cut.
+    QList<qint64> expected;
+    for (qint64 mark : markAt) {
+      const auto next = std::lower_bound(frames.begin(), frames.end(), mark);
+      if (next != frames.end() && (expected.isEmpty() || expected.last() != *next)) expected.append(*next);
+    }
+    QList<qint64> starts;
+    const QList<QByteArray> songs = songsOf(pieces, &starts);
+    QCOMPARE(starts, expected);
+    int answered = 0;  // every title change is answered by one cut, none lost
+    for (const Piece& piece : pieces) answered += piece.marks;
+    QCOMPARE(answered, int(markAt.size()));
+
+    QTemporaryDir dir;
+    const QString extension = recording::extensionOf(AudioFormat(format));
+    for (int i = 0; i < songs.size(); ++i) {
+      const QString path = dir.filePath(QString::number(i) + extension);
+      putFile(path, songs[i]);
+      QCOMPARE(audiocheck::decodeErrors(path), QString());
+      QVERIFY2(audiocheck::seconds(path) > 0, qPrintable(path));
+    }
+  }
+
+  // A chained Ogg stream (a new logical stream per song) is cut at the new stream by
+  // itself, and that song carries its own headers, not the old ones.
+  void chainedOggCutsAtTheNewStream() {
+    const QByteArray first = fileBytes(fixture("tone-1khz.ogg"));
+    const QByteArray second = fileBytes(fixture("tone-440hz.ogg"));
+    SongCutter cutter;
+    const QList<Piece> pieces = cut(cutter, first + second, {}, 1000);
+    QList<qint64> starts;
+    const QList<QByteArray> songs = songsOf(pieces, &starts);
+    QCOMPARE(starts, QList<qint64>{first.size()});
+    QVERIFY(songs[1] == second);
+    QTemporaryDir dir;
+    putFile(dir.filePath(QStringLiteral("b.ogg")), songs[1]);
+    QCOMPARE(audiocheck::decodeErrors(dir.filePath(QStringLiteral("b.ogg"))), QString());
+  }
+
+  // What is no frame stays where it came: junk before the first frame, a stray tag, and
+  // a stream of no known format, given up on after kSniffBytes and passed through whole.
+  void bytesThatAreNoFrame_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("format");
+    const QByteArray mp3 = fileBytes(fixture("tone-1khz.mp3"));
+    QByteArray noise(SongCutter::kSniffBytes + 10, '\0');
+    QRandomGenerator random(3);
+    for (char& byte : noise) byte = char(random.bounded(256));
+    QTest::newRow("junk before MP3") << QByteArray("\xff\xfb junk \xff") + mp3 << int(AudioFormat::Mp3);
+    QTest::newRow("tag mid-stream") << mp3.left(3000) + "TAG and more" + mp3.mid(3000) << int(AudioFormat::Mp3);
+    QTest::newRow("noise") << noise << int(AudioFormat::Unknown);
+    QTest::newRow("text") << QByteArray(SongCutter::kSniffBytes + 1, 'a') << int(AudioFormat::Unknown);
+  }
+  void bytesThatAreNoFrame() {
+    QFETCH(QByteArray, stream);
+    QFETCH(int, format);
+    SongCutter cutter;
+    QByteArray joined;
+    for (const Piece& piece : cut(cutter, stream, {}, 500)) joined += piece.bytes;
+    QVERIFY(joined == stream);
+    QCOMPARE(int(cutter.format()), format);
+    QCOMPARE(cutter.gaveUp(), format == int(AudioFormat::Unknown));
+  }
+};
+
+QTEST_GUILESS_MAIN(SongCutterTest)
+#include "test_song_cutter.moc"
