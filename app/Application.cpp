@@ -69,9 +69,10 @@ int runKvelora(int argc, char** argv) {
     const std::unique_ptr<history::SongHistory> songs = makeSongHistory();  // outlives the windows
     WindowSet windows;
     followPlayer(songs.get(), Form1->WMP);
-    const std::unique_ptr<MprisService> mpris = startMpris();    // goes before the windows
-    const std::unique_ptr<TimersWiring> timers = startTimers();  // so do the timers
-    RecordingWiring recording;                                   // closes its file before the windows go
+    const std::unique_ptr<MprisService> mpris = startMpris();  // goes before the windows
+    RecordingWiring recording;                                 // closes its file before the windows go
+    // After the recorder: the timers' tray items, shown while a timer runs, come last.
+    const std::unique_ptr<TimersWiring> timers = startTimers();  // goes before the windows too
     FirstPaint firstPaint;
     Form1->installEventFilter(&firstPaint);
     QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);
