@@ -20,7 +20,9 @@ void followPlayer(history::SongHistory* songs, const MediaPlayer* player) {
   auto tell = [songs, record] {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (record->state().state == PlayerState::Playing && !record->title().isEmpty())
-      songs->heard(record->station().name, record->station().locator, record->title(), now);
+      // A station chosen by its locator alone is named by it, as the desktop's media controls name it.
+      songs->heard(record->station().name.isEmpty() ? record->station().locator : record->station().name,
+                   record->station().locator, record->title(), now);
     else if (record->state().state != PlayerState::Buffering)
       songs->silent(now);
   };

@@ -213,8 +213,9 @@ void HistoryDatabase::begin(const Song& song, bool continuing) {
     } else {
       query.prepare(QStringLiteral("INSERT INTO songs(started, station, locator, title) VALUES (?, ?, ?, ?)"));
       query.addBindValue(song.started.toMSecsSinceEpoch());
-      query.addBindValue(song.station);
-      query.addBindValue(song.locator);
+      // A null QString binds as SQL NULL, which the columns refuse: an unknown one is empty text.
+      query.addBindValue(song.station.isNull() ? QStringLiteral("") : song.station);
+      query.addBindValue(song.locator.isNull() ? QStringLiteral("") : song.locator);
       query.addBindValue(song.title);
       if (run(query)) currentId_ = query.lastInsertId().toLongLong();
     }

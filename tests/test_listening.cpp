@@ -29,6 +29,24 @@ class ListeningTest : public QObject {
   }
 
  private Q_SLOTS:
+  // A station chosen by its locator alone (a start-up channel known nowhere) is kept
+  // under its locator.
+  void stationWithoutNameIsKept() {
+    QTemporaryDir data;
+    StreamServer server;
+    server.setIcyTitle("Гурт - Перша");
+    history::SongHistory songs(data.path() + u'/', QDBusConnection(QStringLiteral("no bus")), [] { return false; });
+    QSignalSpy problems(songs.store(), &history::HistoryStore::problem);
+    VlcPlayer player(nullptr, silent_.options());
+    followPlayer(&songs, &player);
+    player.setURL(server.url(QStringLiteral("/radio.mp3")));
+    QTRY_COMPARE_WITH_TIMEOUT(player.status(), QStringLiteral("Відтворення: Гурт - Перша"), 8000);
+    QList<history::Song> heard;
+    QTRY_VERIFY_WITH_TIMEOUT((heard = today(songs.store())).size() == 1, 10000);
+    QCOMPARE(heard[0].station, server.url(QStringLiteral("/radio.mp3")));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.isEmpty() ? QString() : problems.first().first().toString()));
+  }
+
   void titlesHeardBecomeSongs() {
     QTemporaryDir data;
     StreamServer server;
