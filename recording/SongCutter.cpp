@@ -144,21 +144,24 @@ void SongCutter::emitBytes(QList<Piece>& out, qsizetype from, qsizetype to, bool
 void SongCutter::notePage(QList<Piece>& out, qsizetype at, qsizetype length) {
   const quint8 flags = byteAt(held_, at + 5);
   const QByteArrayView page = QByteArrayView(held_).sliced(at, length);
+  const qint64 granule = oggGranule(held_, at);
   // A header page goes out before it joins the kept headers: a piece's headers are
-  // those in force before its first byte.
-  if (flags & kOggBegins) {
-    const bool newStream = !collectingHeaders_;
-    if (newStream) headers_.clear();
+  // those in force before its first byte. Header pages are those that begin a stream
+  // and those after them that end no sound: granule 0, or -1 for a page on which no
+  // packet ends (a comment header that spans pages).
+  const bool begins = flags & kOggBegins;
+  if (begins || (collectingHeaders_ && (granule == 0 || granule == -1))) {
+    const bool newStream = begins && !collectingHeaders_;
+    if (newStream) {
+      headers_.clear();
+      comments_.reset();
+    }
     collectingHeaders_ = true;
     // A new logical stream after audio begins a song; its header pages travel in it.
     emitBytes(out, at, at + length, false, newStream && audioSeen_);
-    audioSeen_ = false;
-    headers_.append(page);
-    return;
-  }
-  if (collectingHeaders_ && oggGranule(held_, at) == 0) {
-    emitBytes(out, at, at + length, false);
-    headers_.append(page);
+    if (begins) audioSeen_ = false;
+    if (comments_.page(page)) out.last().tagTitle = comments_.title();
+    if (headers_.size() + length <= kMaxHeaderBytes) headers_.append(page);
     return;
   }
   collectingHeaders_ = false;
@@ -212,7 +215,7 @@ QList<Piece> SongCutter::flush() {
     int due = 0;
     while (due < cuts_.size() && cuts_[due] <= heldOffset_) ++due;
     cuts_.remove(0, due);
-    out.append(Piece{due > 0, due, false, held_, QByteArray()});
+    out.append(Piece{due > 0, due, false, held_, QByteArray(), QString()});
     heldOffset_ += held_.size();
     held_.clear();
   }

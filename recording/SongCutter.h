@@ -12,13 +12,18 @@
 // with granule position 0 after them) are kept, and handed out with each piece, so
 // that a file begun mid-stream plays on its own. A song starts only on a page that
 // does not continue a packet. A new logical stream (a chained Ogg, as servers send at
-// each song) replaces the headers and begins a song by itself.
+// each song) replaces the headers and begins a song by itself; the title its comment
+// header gives (OggComments) comes with the piece in which that header ends. Header
+// pages are kept up to kMaxHeaderBytes: a stream that sends more has them passed on,
+// not kept.
 //
 // A plain value: one thread at a time.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+
+#include "recording/OggComments.h"
 
 namespace recording {
 
@@ -34,12 +39,15 @@ QString extensionOf(AudioFormat format);
 // marks: how many markCut() calls this start answers (several when titles changed
 // more than once within a frame; 0 for an Ogg song that began a new logical stream).
 // audio: the piece holds a frame of sound (not only Ogg header pages or junk).
+// tagTitle: Ogg: the comment header of the logical stream ended in this piece and
+// named this title; empty otherwise.
 struct Piece {
   bool startsSong = false;
   int marks = 0;
   bool audio = false;
   QByteArray bytes;
   QByteArray headers;
+  QString tagTitle;
 };
 
 class SongCutter {
@@ -47,7 +55,8 @@ class SongCutter {
   // Bytes held while the format is unknown, and the longest frame trusted; beyond the
   // first the stream is taken to be of no format the cutter knows.
   static constexpr qsizetype kSniffBytes = 64 * 1024;
-  static constexpr qsizetype kMaxFrameBytes = 70 * 1024;  // an Ogg page is at most 65 307
+  static constexpr qsizetype kMaxFrameBytes = 70 * 1024;     // an Ogg page is at most 65 307
+  static constexpr qsizetype kMaxHeaderBytes = 1024 * 1024;  // Ogg header pages kept (cover art fits)
 
   // Takes more of the stream; returns what is ready, in order. Pieces end on whole
   // frames: the tail of a frame still arriving is held until it is complete.
@@ -80,6 +89,7 @@ class SongCutter {
   bool audioSeen_ = false;  // Ogg: an audio page went out since the last header pages
   QByteArray headers_;      // Ogg header pages
   bool collectingHeaders_ = false;
+  OggComments comments_;  // the title of the logical stream whose headers pass
 };
 
 }  // namespace recording

@@ -3,15 +3,20 @@
 // marked at chosen places. Where each song starts is checked against ffprobe's own
 // frame offsets (MP3, AAC) and the Ogg pages; nothing is lost or added; every song,
 // written on its own (an Ogg song with its header pages), decodes cleanly with ffmpeg.
+// A chained Ogg stream is cut at each new logical stream, named by its comments; the
+// comment reader holds out against packets that lie about their lengths.
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "recording/OggComments.h"
 #include "recording/SongCutter.h"
 #include "support/AudioCheck.h"
 #include "support/TestFiles.h"
 
 using recording::AudioFormat;
+using recording::OggComments;
 using recording::Piece;
 using recording::SongCutter;
 
@@ -60,9 +65,30 @@ QList<qint64> oggAudioPages(const QByteArray& stream) {
   for (qint64 at = stream.indexOf("OggS"); at >= 0; at = stream.indexOf("OggS", at + 1)) {
     qint64 granule = 0;
     for (int i = 7; i >= 0; --i) granule = (granule << 8) | quint8(stream[at + 6 + i]);
-    if (granule != 0) pages.append(at);
+    if (granule > 0) pages.append(at);  // 0: a header page; -1: no packet ends on it
   }
   return pages;
+}
+
+// Where each logical stream of a chained Ogg file begins.
+QList<qint64> oggStreamStarts(const QByteArray& stream) {
+  QList<qint64> starts;
+  for (qint64 at = stream.indexOf("OggS"); at >= 0; at = stream.indexOf("OggS", at + 1))
+    if (quint8(stream[at + 5]) & 0x02) starts.append(at);
+  return starts;
+}
+
+QByteArray little32(quint32 value) {
+  QByteArray bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A comment packet: magic, the encoder's name, the count and the fields, each with its length.
+QByteArray commentPacket(const QByteArray& magic, const QByteArrayList& fields) {
+  QByteArray packet = magic + little32(7) + "encoder" + little32(quint32(fields.size()));
+  for (const QByteArray& field : fields) packet += little32(quint32(field.size())) + field;
+  return packet;
 }
 
 }  // namespace
@@ -158,6 +184,102 @@ class SongCutterTest : public QObject {
     QTemporaryDir dir;
     putFile(dir.filePath(QStringLiteral("b.ogg")), songs[1]);
     QCOMPARE(audiocheck::decodeErrors(dir.filePath(QStringLiteral("b.ogg"))), QString());
+  }
+
+  // A chained Ogg stream, as a station loops it: each new logical stream begins a song
+  // by itself, whatever the chunks, and its comments name it (UTF-8, "ARTIST - TITLE"
+  // or TITLE alone); each song is the whole link, headers first, and plays alone.
+  void chainedOggNamedByComments_data() {
+    QTest::addColumn<int>("chunk");
+    for (const int chunk : {1, 333, 4096, 0})
+      QTest::newRow(chunk ? QByteArray::number(chunk).constData() : "random") << chunk;
+  }
+  void chainedOggNamedByComments() {
+    QFETCH(int, chunk);
+    const QByteArray one = fileBytes(fixture("chained-titles.ogg"));
+    const QList<qint64> links = oggStreamStarts(one);
+    QCOMPARE(links.size(), 3);
+    SongCutter cutter;
+    const QList<Piece> pieces = cut(cutter, one + one, {}, chunk);
+    QList<qint64> starts;
+    const QList<QByteArray> songs = songsOf(pieces, &starts);
+    QCOMPARE(starts, (QList<qint64>{links[1], links[2], one.size(), one.size() + links[1], one.size() + links[2]}));
+    QStringList titles;
+    for (const Piece& piece : pieces) {
+      if (piece.startsSong || titles.isEmpty()) titles.append(QString());
+      if (!piece.tagTitle.isEmpty()) titles.last() += piece.tagTitle;  // named once per song
+    }
+    const QStringList named{QStringLiteral("Гурт А - Перша пісня"), QStringLiteral("Друга"),
+                            QStringLiteral("Гурт В - Третя/../x")};
+    QCOMPARE(titles, named + named);
+    QTemporaryDir dir;
+    for (int i = 0; i < 3; ++i) {
+      QVERIFY(songs[i] == one.mid(links[i], (i < 2 ? links[i + 1] : one.size()) - links[i]));
+      QVERIFY(songs[i + 3] == songs[i]);
+      if (chunk != 1) continue;
+      const QString path = dir.filePath(QString::number(i) + QStringLiteral(".ogg"));
+      putFile(path, songs[i]);
+      QCOMPARE(audiocheck::decodeErrors(path), QString());
+    }
+  }
+
+  // A comment header too big for one page (a long comment, cover art) spans pages on
+  // which no packet ends (granule position -1): they are header pages all the same, so
+  // a song cut in the middle of that stream gets every header and plays, and the title
+  // after the long comment is read.
+  void oggCommentSpanningPages() {
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.ogg"));
+    QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                fixture("tone-440hz.ogg"), QStringLiteral("-c"), QStringLiteral("copy"),
+                                QStringLiteral("-metadata"), QStringLiteral("COMMENT=") + QString(90000, u'x'),
+                                QStringLiteral("-metadata"), QStringLiteral("TITLE=Довга"), big}),
+             0);
+    const QByteArray stream = fileBytes(big);
+    const QList<qint64> audio = oggAudioPages(stream);
+    QVERIFY(audio.size() >= 2);
+    SongCutter cutter;
+    const QList<Piece> pieces = cut(cutter, stream, {audio[0] + 1}, 4096);
+    QList<qint64> starts;
+    const QList<QByteArray> songs = songsOf(pieces, &starts);
+    QCOMPARE(starts, QList<qint64>{audio[1]});
+    QCOMPARE(pieces[0].tagTitle, QStringLiteral("Довга"));
+    QVERIFY(songs[1].startsWith(stream.left(audio[0])));  // every header page
+    putFile(dir.filePath(QStringLiteral("b.ogg")), songs[1]);
+    QCOMPARE(audiocheck::decodeErrors(dir.filePath(QStringLiteral("b.ogg"))), QString());
+  }
+
+  // The title a comment packet gives, from the network: what a well-formed packet names,
+  // and nothing from one whose lengths run past its end.
+  void titleFromComments_data() {
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<QString>("title");
+    const QByteArray vorbis("\x03vorbis");
+    const QByteArray opus("OpusTags");
+    QTest::newRow("artist and title") << commentPacket(vorbis, {"ARTIST=Гурт", "TITLE=Пісня"})
+                                      << QStringLiteral("Гурт - Пісня");
+    QTest::newRow("title alone") << commentPacket(vorbis, {"GENRE=pop", "TITLE= Пісня "}) << QStringLiteral("Пісня");
+    QTest::newRow("artist alone") << commentPacket(vorbis, {"ARTIST=Гурт"}) << QStringLiteral("Гурт");
+    QTest::newRow("any case, the first of each")
+        << commentPacket(vorbis, {"title=Перша", "Title=Друга", "artist=A"}) << QStringLiteral("A - Перша");
+    QTest::newRow("opus") << commentPacket(opus, {"TITLE=Пісня", "ARTIST=Гурт"}) << QStringLiteral("Гурт - Пісня");
+    QTest::newRow("no title") << commentPacket(vorbis, {"COMMENT=x", "TITLE", "TITLEX=y"}) << QString();
+    QTest::newRow("not a comment packet") << commentPacket("\x05vorbis", {"TITLE=x"}) << QString();
+    QTest::newRow("long value cut on a character") << commentPacket(vorbis, {"TITLE=" + QString(700, u'ї').toUtf8()})
+                                                   << QString(OggComments::kMaxValueBytes / 2, u'ї');
+    QTest::newRow("field past the end") << vorbis + little32(7) + "encoder" + little32(1) + little32(1000) + "TITLE=x"
+                                        << QString();
+    QTest::newRow("vendor past the end") << vorbis + little32(0xFFFFFFFF) + "enc" << QString();
+    QByteArray count = commentPacket(vorbis, {"TITLE=x"});
+    count.replace(7 + 4 + 7, 4, little32(0xFFFFFFFF));
+    QTest::newRow("count past the end") << count << QString();
+    QTest::newRow("cut short") << commentPacket(vorbis, {"TITLE=x"}).left(12) << QString();
+  }
+  void titleFromComments() {
+    QFETCH(QByteArray, packet);
+    QFETCH(QString, title);
+    QCOMPARE(recording::titleFromComments(packet), title);
   }
 
   // What is no frame stays where it came: junk before the first frame, a stray tag, and
