@@ -77,6 +77,7 @@ void Recorder::title(const QByteArray& raw) {
     if (!song_.fileOpen) {
       song_.title = text;
       song_.named = true;
+      song_.fromTags = false;
     }
     return;
   }
@@ -87,11 +88,19 @@ void Recorder::title(const QByteArray& raw) {
 
 void Recorder::take(const Piece& piece) {
   if (piece.startsSong) {
-    // Titles that changed within one frame: the last one names the song.
-    QString next;
+    // Titles that changed within one frame: the last one names the song. A new Ogg
+    // logical stream with no title change keeps the station's title in force; one
+    // that came from the old stream's comments names nothing now.
+    QString next = piece.marks == 0 && !song_.fromTags ? song_.title : QString();
     for (int i = 0; i < piece.marks && !nextTitles_.isEmpty(); ++i) next = nextTitles_.takeFirst();
     endSong(false);
     newSong(next, false);
+  }
+  // Ogg: the stream's comments name a song the station's own titles leave unnamed.
+  if (!piece.tagTitle.isEmpty() && song_.title.isEmpty() && !song_.fileOpen) {
+    song_.title = piece.tagTitle;
+    song_.named = true;
+    song_.fromTags = true;
   }
   song_.audio = song_.audio || piece.audio;
   if (song_.fileOpen) {

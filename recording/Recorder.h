@@ -9,7 +9,10 @@
 // Limits::holdMs of it, and holdBytes), so that the song playing when recording
 // starts is kept from its beginning. The song under way when the stream began is kept
 // from there and marked as such in its name, as is one longer than the hold. A
-// stream that names no title is cut every Limits::untitledCutMs.
+// stream that names no title is cut every Limits::untitledCutMs. An Ogg stream is also
+// cut where a new logical stream begins, and a song its station names by no title of
+// its own (ICY) takes the title from that stream's comments: the station's title, when
+// it sends one, is what the player shows and the history keeps, so it names the file.
 //
 // What ends a recording: stop(), a new station, the player stopping or failing, a
 // stream the recorder cannot cut (not MP3, AAC in ADTS or Ogg), a full disk or a
@@ -82,7 +85,8 @@ class Recorder : public QObject {
   struct Song {
     QString title;
     bool fromMiddle = false;
-    bool named = false;  // its title is settled (the stream's first one is awaited a while)
+    bool named = false;     // its title is settled (the stream's first one is awaited a while)
+    bool fromTags = false;  // its title came from an Ogg stream's comments, not the station's titles
     QElapsedTimer since;
     bool fileOpen = false;  // a file of this song is being written
     bool audio = false;     // a frame of sound came (a new Ogg stream's headers alone make no file)

@@ -3,8 +3,9 @@
 // its title changed, to the frame (checked against the server's record of where each
 // title went out and ffprobe's frame offsets), the song playing when recording starts
 // is kept from its start, every file decodes cleanly, and the station is asked for
-// once. Then the faults: a folder that cannot be made, a disk too full to begin on and
-// one that fills while writing (a small tmpfs), and a kill in the middle of a song.
+// once. A chained Ogg radio (a logical stream per song, titles only in its comments) is
+// cut at each new stream and named by its comments. Then the faults: a folder that cannot be made, a disk too full to
+// begin on and one that fills while writing (a small tmpfs), and a kill in the middle of a song.
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -162,6 +163,65 @@ class RecorderTest : public QObject {
       if (name == c) QCOMPARE(at, firstFrameFrom(frames, changedAt.value("Пісня D")));
       if (name == b) QCOMPARE(at, firstFrameFrom(frames, changedAt.value("Пісня C")));
     }
+    player.stop();
+  }
+
+  // Ogg radio as Icecast serves it: no ICY titles, a new logical stream per song whose
+  // comments name it. One file per chain link, each the whole link as the station sent
+  // it (headers first), named by the link's comments, made safe; the song under way
+  // at tuning is marked so. A station that also sends an ICY title names the files by
+  // it: that is the title the player shows and the history keeps.
+  void chainedOggNamedByComments_data() {
+    QTest::addColumn<QByteArray>("icyTitle");
+    QTest::addColumn<QStringList>("names");  // of the first four files finished
+    QTest::newRow("comments") << QByteArray()
+                              << QStringList{QStringLiteral("Тест радіо - Гурт А - Перша пісня (з середини).ogg"),
+                                             QStringLiteral("Тест радіо - Друга.ogg"),
+                                             QStringLiteral("Тест радіо - Гурт В - Третя_.._x.ogg"),
+                                             QStringLiteral("Тест радіо - Гурт А - Перша пісня.ogg")};
+    QTest::newRow("ICY title wins") << QByteArray("Ефір")
+                                    << QStringList{QStringLiteral("Тест радіо - Ефір (з середини).ogg"),
+                                                   QStringLiteral("Тест радіо - Ефір.ogg"),
+                                                   QStringLiteral("Тест радіо - Ефір (2).ogg"),
+                                                   QStringLiteral("Тест радіо - Ефір (3).ogg")};
+  }
+  void chainedOggNamedByComments() {
+    QFETCH(QByteArray, icyTitle);
+    QFETCH(QStringList, names);
+    QTemporaryDir dir;
+    StreamServer server;
+    server.setIcyTitle(icyTitle);
+    VlcPlayer player(nullptr, silent_.options());
+    Recorder recorder;
+    followPlayer(&recorder, &player);
+    QSignalSpy finished(&recorder, &Recorder::fileFinished);
+    play(player, server, QStringLiteral("/chained.ogg"));
+    if (!icyTitle.isEmpty())  // the song under way is named by it before recording starts
+      QTRY_COMPARE_WITH_TIMEOUT(player.nowPlaying()->title(), QString::fromUtf8(icyTitle), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.canRecord(), 8000);
+    QVERIFY(recorder.start(dir.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 4, 20000);
+    qInfo() << "NOW PLAYING TITLE" << player.nowPlaying()->title();
+    recorder.stop();
+    QTRY_COMPARE(finished.size(), int(filesIn(dir.path()).size()));
+    QStringList first;
+    for (int i = 0; i < 4; ++i) first.append(QFileInfo(finished[i][0].toString()).fileName());
+    QCOMPARE(first, names);
+    QCOMPARE(server.requests(), QStringList{QStringLiteral("/chained.ogg")});
+
+    // Each whole song is one link of the fixture, byte for byte.
+    const QByteArray media = fileBytes(fixture(QStringLiteral("chained-titles.ogg")));
+    QList<qint64> links;
+    for (qint64 at = media.indexOf("OggS"); at >= 0; at = media.indexOf("OggS", at + 1))
+      if (quint8(media[at + 5]) & 0x02) links.append(at);
+    links.append(media.size());
+    QCOMPARE(links.size(), 4);
+    for (int i = 1; i < 4; ++i) {
+      const int link = i % 3;
+      QVERIFY2(fileBytes(dir.filePath(first[i])) == media.mid(links[link], links[link + 1] - links[link]),
+               qPrintable(first[i]));
+    }
+    for (const QString& name : filesIn(dir.path())) QCOMPARE(audiocheck::decodeErrors(dir.filePath(name)), QString());
     player.stop();
   }
 

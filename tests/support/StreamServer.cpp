@@ -60,6 +60,7 @@ class StreamServerWorker : public QObject {
         mp3_(readFixture("tone-1khz.mp3")),
         aac_(readFixture("tone-1khz.aac")),
         ogg_(readFixture("tone-1khz.ogg")),
+        chained_(readFixture("chained-titles.ogg")),
         asf_(readFixture("bars-440hz.asf")) {}
 
   quint16 listen() {
@@ -203,7 +204,8 @@ class StreamServerWorker : public QObject {
     QByteArray headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nCache-Control: no-cache\r\n";
     if (path == QLatin1String("/tone.mp3")) {
     } else if (path == QLatin1String("/radio.mp3") || path == QLatin1String("/shoutcast.mp3") ||
-               path == QLatin1String("/radio.aac") || path == QLatin1String("/radio.ogg")) {
+               path == QLatin1String("/radio.aac") || path == QLatin1String("/radio.ogg") ||
+               path == QLatin1String("/chained.ogg")) {
       if (path == QLatin1String("/shoutcast.mp3")) headers = "ICY 200 OK\r\nContent-Type: audio/mpeg\r\n";
       if (path == QLatin1String("/radio.aac")) {
         headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/aac\r\nCache-Control: no-cache\r\n";
@@ -211,6 +213,9 @@ class StreamServerWorker : public QObject {
       } else if (path == QLatin1String("/radio.ogg")) {
         headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/ogg\r\nCache-Control: no-cache\r\n";
         stream.media = ogg_;
+      } else if (path == QLatin1String("/chained.ogg")) {
+        headers = "HTTP/1.0 200 OK\r\nContent-Type: audio/ogg\r\nCache-Control: no-cache\r\n";
+        stream.media = chained_;
       }
       headers += "icy-name: Kvelora test radio\r\n";
       if (wantsIcy) {
@@ -318,6 +323,7 @@ class StreamServerWorker : public QObject {
   QByteArray mp3_;
   QByteArray aac_;
   QByteArray ogg_;
+  QByteArray chained_;
   AsfLoop asf_;
   std::vector<std::pair<QPointer<QTcpSocket>, Stream>> streams_;
 };

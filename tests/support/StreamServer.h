@@ -15,6 +15,10 @@
 //                metadata block, so a title set mid-stream goes out in the next block
 //   /radio.aac, /radio.ogg  the same ICY radio looping the AAC (ADTS) and Ogg Vorbis tone fixtures,
 //                as audio/aac and audio/ogg; each loop of the Ogg file is a new logical stream
+//   /chained.ogg the same ICY radio looping three short Ogg Vorbis songs, each a logical
+//                stream of its own whose comments name it ("Гурт А - Перша пісня", "Друга",
+//                "Гурт В - Третя/../x"); with no ICY title set it names nothing else, as
+//                Icecast serves Ogg
 //   /shoutcast.mp3  /radio.mp3 answered with the status line "ICY 200 OK", as older
 //                SHOUTcast servers answer
 //   /moved.mp3   302 Found, pointing at /radio.mp3
