@@ -140,7 +140,8 @@ class RecorderTest : public QObject {
     if (ogg) {
       // The songs are checked for playing on their own, their headers before them.
       QVERIFY(filesIn(dir.path()).size() >= 2);
-      QVERIFY(!filesIn(dir.path()).filter(QStringLiteral("Пісня")).isEmpty());
+      // A new logical stream keeps the title in force: no file is named by the time.
+      QCOMPARE(filesIn(dir.path()).filter(QStringLiteral("Пісня")), filesIn(dir.path()));
       return;
     }
     QCOMPARE(filesIn(dir.path()), (QStringList{b, c, d}));
@@ -201,7 +202,6 @@ class RecorderTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(recorder.canRecord(), 8000);
     QVERIFY(recorder.start(dir.path()));
     QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 4, 20000);
-    qInfo() << "NOW PLAYING TITLE" << player.nowPlaying()->title();
     recorder.stop();
     QTRY_COMPARE(finished.size(), int(filesIn(dir.path()).size()));
     QStringList first;

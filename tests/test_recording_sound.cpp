@@ -1,8 +1,8 @@
 // Recording does not touch playback: the real player plays a local ICY radio through
 // its own stream reader, heard in real time on a PulseAudio null sink's monitor, while
 // the recorder starts and stops on the bytes that reader passes on. Around both
-// moments every short window of the stream's steady tone is there (a stall, a
-// re-opened stream or a restarted output would leave a hole), the file written decodes,
+// moments the stream's steady tone goes on with no hole of kHoleMs or more (a stall, a
+// re-opened stream or a restarted output would leave one), the files written decode,
 // and the station was asked for once. Skips where PulseAudio cannot run.
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,7 +21,11 @@ using recording::Recorder;
 
 namespace {
 
-constexpr qint64 kWindowMs = 25;  // a hole this long in a steady tone shows
+// The level is taken over short windows; a run of quiet ones this long is a hole. The
+// fixture's own loop seam (the MP3 encoder's padding) is about 45 ms quiet, which no
+// run of three whole windows fits in.
+constexpr qint64 kWindowMs = 20;
+constexpr qint64 kHoleMs = 60;
 constexpr double kSoundDb = -50;
 
 }  // namespace
@@ -33,18 +37,27 @@ class RecordingSoundTest : public QObject {
 
   // The first window from `from` on with a level of sound, or -1 within `spanMs`.
   qint64 firstSound(qint64 from, qint64 spanMs) {
-    if (!sink_->waitUntil(from + spanMs)) return -1;
-    for (qint64 at = from; at < from + spanMs; at += kWindowMs)
+    for (qint64 at = from; at < from + spanMs; at += kWindowMs) {
+      if (!sink_->waitUntil(at + kWindowMs)) return -1;
       if (sink_->levelDb(at, at + kWindowMs) > kSoundDb) return at;
+    }
     return -1;
   }
 
-  // Every window from `from` to `to` has sound; the first quiet one's offset otherwise.
+  // No hole from `from` to `to`; where the first one begins otherwise.
   QString holeBetween(qint64 from, qint64 to) {
     if (!sink_->waitUntil(to)) return QStringLiteral("the monitor stopped");
-    for (qint64 at = from; at < to; at += kWindowMs)
-      if (sink_->levelDb(at, at + kWindowMs) <= kSoundDb)
-        return QStringLiteral("quiet at %1 ms of the span: ").arg(at - from) + sink_->levels(from, to, kWindowMs);
+    qint64 quietSince = -1;
+    for (qint64 at = from; at < to; at += kWindowMs) {
+      if (sink_->levelDb(at, at + kWindowMs) > kSoundDb) {
+        quietSince = -1;
+        continue;
+      }
+      if (quietSince < 0) quietSince = at;
+      if (at + kWindowMs - quietSince >= kHoleMs)
+        return QStringLiteral("a hole at %1 ms of the span: ").arg(quietSince - from) +
+               sink_->levels(qMax(from, quietSince - 500), quietSince + 500, kWindowMs);
+    }
     return QString();
   }
 

@@ -244,7 +244,10 @@ class SongCutterTest : public QObject {
     QList<qint64> starts;
     const QList<QByteArray> songs = songsOf(pieces, &starts);
     QCOMPARE(starts, QList<qint64>{audio[1]});
-    QCOMPARE(pieces[0].tagTitle, QStringLiteral("Довга"));
+    QStringList titles;
+    for (const Piece& piece : pieces)
+      if (!piece.tagTitle.isEmpty()) titles.append(piece.tagTitle);
+    QCOMPARE(titles, QStringList{QStringLiteral("Довга")});
     QVERIFY(songs[1].startsWith(stream.left(audio[0])));  // every header page
     putFile(dir.filePath(QStringLiteral("b.ogg")), songs[1]);
     QCOMPARE(audiocheck::decodeErrors(dir.filePath(QStringLiteral("b.ogg"))), QString());
