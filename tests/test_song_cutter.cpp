@@ -223,6 +223,47 @@ class SongCutterTest : public QObject {
     }
   }
 
+  // Opus radio names its songs in OpusTags: a chain of two Opus streams, made here, is
+  // cut at the second and each part is named by its own tags and plays alone.
+  void chainedOpusNamedByTags() {
+    QTemporaryDir dir;
+    QByteArray stream;
+    const QList<QStringList> tags{{QStringLiteral("ARTIST=Гурт"), QStringLiteral("TITLE=Опус")},
+                                  {QStringLiteral("TITLE=Друга")}};
+    for (const QStringList& fields : tags) {
+      const QString path = dir.filePath(QStringLiteral("part.opus"));
+      QStringList arguments{QStringLiteral("-v"),
+                            QStringLiteral("error"),
+                            QStringLiteral("-y"),
+                            QStringLiteral("-f"),
+                            QStringLiteral("lavfi"),
+                            QStringLiteral("-i"),
+                            QStringLiteral("sine=frequency=500:duration=1"),
+                            QStringLiteral("-c:a"),
+                            QStringLiteral("libopus"),
+                            QStringLiteral("-f"),
+                            QStringLiteral("ogg")};
+      for (const QString& field : fields) arguments << QStringLiteral("-metadata") << field;
+      QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"), arguments << path), 0);
+      stream += fileBytes(path);
+    }
+    SongCutter cutter;
+    const QList<Piece> pieces = cut(cutter, stream, {}, 700);
+    QCOMPARE(cutter.format(), AudioFormat::Ogg);
+    QList<qint64> starts;
+    const QList<QByteArray> songs = songsOf(pieces, &starts);
+    QCOMPARE(starts, QList<qint64>{oggStreamStarts(stream).value(1)});
+    QStringList titles;
+    for (const Piece& piece : pieces)
+      if (!piece.tagTitle.isEmpty()) titles.append(piece.tagTitle);
+    QCOMPARE(titles, (QStringList{QStringLiteral("Гурт - Опус"), QStringLiteral("Друга")}));
+    for (int i = 0; i < songs.size(); ++i) {
+      const QString path = dir.filePath(QString::number(i) + QStringLiteral(".ogg"));
+      putFile(path, songs[i]);
+      QCOMPARE(audiocheck::decodeErrors(path), QString());
+    }
+  }
+
   // A comment header too big for one page (a long comment, cover art) spans pages on
   // which no packet ends (granule position -1): they are header pages all the same, so
   // a song cut in the middle of that stream gets every header and plays, and the title
