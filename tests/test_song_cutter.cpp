@@ -84,6 +84,17 @@ QByteArray little32(quint32 value) {
   return bytes;
 }
 
+// An Ogg page as a stream would send it (the cutter checks no CRC): `body` in 255-byte segments.
+QByteArray oggPage(quint8 flags, qint64 granule, quint32 serial, const QByteArray& body) {
+  QByteArray page = QByteArray("OggS") + char(0) + char(flags);
+  for (int i = 0; i < 8; ++i) page += char((quint64(granule) >> (8 * i)) & 0xFF);
+  page += little32(serial) + little32(0) + little32(0);
+  const qsizetype segments = body.size() / 255 + 1;
+  page += char(segments);
+  for (qsizetype i = 0; i + 1 < segments; ++i) page += char(255);
+  return page + char(body.size() % 255) + body;
+}
+
 // A comment packet: magic, the encoder's name, the count and the fields, each with its length.
 QByteArray commentPacket(const QByteArray& magic, const QByteArrayList& fields) {
   QByteArray packet = magic + little32(7) + "encoder" + little32(quint32(fields.size()));
@@ -324,6 +335,24 @@ class SongCutterTest : public QObject {
     QFETCH(QByteArray, packet);
     QFETCH(QString, title);
     QCOMPARE(recording::titleFromComments(packet), title);
+  }
+
+  // A stream that sends header page after header page is not kept whole: the headers
+  // handed out with a song stay within kMaxHeaderBytes, and every byte still passes.
+  void oggHeadersAreBounded() {
+    QByteArray stream;
+    for (quint32 serial = 1; serial <= 20; ++serial) stream += oggPage(0x02, 0, serial, QByteArray(60000, 'h'));
+    stream += oggPage(0x00, 1000, 1, QByteArray(100, 'a'));
+    SongCutter cutter;
+    const QList<Piece> pieces = cut(cutter, stream, {}, 50000);
+    QByteArray joined;
+    for (const Piece& piece : pieces) {
+      joined += piece.bytes;
+      QVERIFY(piece.headers.size() <= SongCutter::kMaxHeaderBytes);
+    }
+    QVERIFY(joined == stream);
+    QVERIFY(pieces.last().audio);
+    QVERIFY(pieces.last().headers.size() > SongCutter::kMaxHeaderBytes / 2);
   }
 
   // What is no frame stays where it came: junk before the first frame, a stray tag, and
