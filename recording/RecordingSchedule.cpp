@@ -37,7 +37,10 @@ RecordingSchedule::RecordingSchedule(Clock& clock, ScheduleHost host, QObject* p
   connect(host_.recorder, &Recorder::recordingChanged, this, &RecordingSchedule::recordingChanged);
   NowPlaying* now = host_.player->nowPlaying();
   connect(now, &NowPlaying::stationChanged, this, &RecordingSchedule::stationChanged);
-  connect(now, &NowPlaying::stateChanged, this, &RecordingSchedule::tryRecording);
+  connect(now, &NowPlaying::stateChanged, this, [this] {
+    stateSeen_ = true;
+    tryRecording();
+  });
 }
 
 // The plan stays in the file: the next start takes it up again.
@@ -129,12 +132,14 @@ void RecordingSchedule::begin(const QDateTime& now) {
   clock_.schedule(TimedKind::Recording, plan.end());
   qCInfo(recordingLog, "schedule: begins, until %s", qPrintable(plan.end().toString(Qt::ISODate)));
   startWaited_.start();
+  stateSeen_ = true;
   setPhase(Phase::Starting);
   if (same) {
     Q_EMIT told(QStringLiteral("Запис за розкладом: записую «%1» до %2.").arg(stationText(), clockText(plan.end())));
   } else {
     Q_EMIT told(QStringLiteral("Запис за розкладом: перемикаю на «%1», запис до %2.")
                     .arg(stationText(), clockText(plan.end())));
+    stateSeen_ = false;
     host_.play(plan.station);
   }
   poll_->start();
@@ -148,12 +153,19 @@ void RecordingSchedule::tryRecording() {
   NowPlaying* playing = host_.player->nowPlaying();
   const bool ours =
       playing->station().locator == kept_.plan.station.locator && playing->state().state == PlayerState::Playing;
+  const PlayerState state = playing->state().state;
+  // A failure counts once the player has said something since the switch: the state
+  // before it may be the earlier station's.
+  const bool failed =
+      stateSeen_ && state == PlayerState::Failed && playing->station().locator == kept_.plan.station.locator;
   const bool waitOver = startWaited_.elapsed() >= startWaitMs_;
-  if (!ours || (!host_.recorder->canRecord() && !waitOver)) {
-    if (waitOver)
-      finish(QStringLiteral("Запис за розкладом не почався: станція «%1» не заграла.").arg(stationText()), true);
+  if (failed || (!ours && waitOver)) {
+    // Stopped by the user meanwhile: it stays stopped.
+    const bool stopped = state == PlayerState::Stopped || state == PlayerState::Idle;
+    finish(QStringLiteral("Запис за розкладом не почався: станція «%1» не грає.").arg(stationText()), !stopped);
     return;
   }
+  if (!ours || (!host_.recorder->canRecord() && !waitOver)) return;
   if (!host_.recorder->isRecording() && !host_.recorder->start(host_.folder())) {
     finish(QStringLiteral("Запис за розкладом не почався. %1").arg(host_.recorder->status()), true);
     return;

@@ -115,6 +115,7 @@ class RecordingSchedule : public QObject {
   int startWaitMs_ = kStartWaitMs;
   bool recordingBefore_ = false;  // the user's own recording of the station ran already
   bool ending_ = false;           // the schedule itself stops the recorder
+  bool stateSeen_ = false;        // the player reported a state since the switch
 };
 
 }  // namespace recording

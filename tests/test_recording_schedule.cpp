@@ -96,8 +96,7 @@ class Rig {
     timers = std::make_unique<TimersWiring>(timerOptions);
     timers->clock().setSource([this] { return now; });
     Form1->N2Click();  // the stations window, with the "Записи" page and its group
-    schedule = std::make_unique<ScheduleWiring>(*recording, *timers,
-                                                ScheduleWiring::Options{harness_.folder(), bus});
+    schedule = std::make_unique<ScheduleWiring>(*recording, *timers, ScheduleWiring::Options{harness_.folder(), bus});
     QTRY_VERIFY(schedule->loaded());
     QVERIFY(box());
   }
@@ -229,6 +228,36 @@ class RecordingScheduleTest : public QObject {
     QCOMPARE(rig.locator(), chosen.locator);
     QCOMPARE(rig.state(), PlayerState::Playing);
     QTRY_VERIFY(!ScheduleFile::read(rig.filePath()).plan.isSet());
+  }
+
+  // A scheduled station that does not play (a refused connection, or a server that
+  // never answers within the wait) is given up, saying so, and what played before
+  // plays again.
+  void stationThatDoesNotPlay_data() {
+    QTest::addColumn<QString>("path");  // empty: a refused connection
+    QTest::newRow("refused") << QString();
+    QTest::newRow("never answers") << QStringLiteral("/silent");
+  }
+  void stationThatDoesNotPlay() {
+    QFETCH(QString, path);
+    StreamServer server;
+    server.setIcyTitle("Передача");
+    Rig rig(silent_);
+    rig.start();
+    rig.plan().setStartWaitMs(1500);
+    const StationChoice before = station(server, QStringLiteral("А"));
+    rig.play(before);
+    const StationChoice dead{
+        QStringLiteral("Н"), path.isEmpty() ? StreamServer::refusedUrl() : server.url(path), {}, {}, {}};
+    const ScheduledRecording plan{dead, kNow.addSecs(60), 10};
+    QCOMPARE(rig.plan().plan(plan), QString());
+    rig.moveTo(plan.start);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.plan().phase(), Phase::Off, 10000);
+    QVERIFY2(rig.said().contains(QStringLiteral("Запис за розкладом не почався: станція «Н» не грає. Знову грає «А».")),
+             qPrintable(rig.said()));
+    QVERIFY(!rig.recorder().isRecording());
+    QCOMPARE(rig.locator(), before.locator);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.state(), PlayerState::Playing, 10000);
   }
 
   // What the last run left in the schedule's file, taken up at the next start.
