@@ -8,6 +8,7 @@
 #include "app/ListeningWiring.h"
 #include "app/MprisWiring.h"
 #include "app/RecordingWiring.h"
+#include "app/ScheduleWiring.h"
 #include "app/StallProbe.h"
 #include "app/TimersWiring.h"
 #include "app/WebEngineStartup.h"
@@ -72,7 +73,8 @@ int runKvelora(int argc, char** argv) {
     const std::unique_ptr<MprisService> mpris = startMpris();  // goes before the windows
     RecordingWiring recording;                                 // closes its file before the windows go
     // After the recorder: the timers' tray items, shown while a timer runs, come last.
-    const std::unique_ptr<TimersWiring> timers = startTimers();  // goes before the windows too
+    const std::unique_ptr<TimersWiring> timers = startTimers();                          // goes before the windows too
+    const std::unique_ptr<ScheduleWiring> schedule = startSchedule(recording, *timers);  // goes before both
     FirstPaint firstPaint;
     Form1->installEventFilter(&firstPaint);
     QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);

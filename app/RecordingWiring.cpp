@@ -85,6 +85,8 @@ RecordingWiring::~RecordingWiring() {
   recorder_->stop(QStringLiteral("Запис зупинено: програма закривається."));
 }
 
+QString RecordingWiring::folderPath() const { return folder_->path(); }
+
 void RecordingWiring::toggled(bool on) {
   if (!on) {
     recorder_->stop();

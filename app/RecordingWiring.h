@@ -29,6 +29,7 @@ class RecordingWiring : public QObject {
 
   recording::Recorder* recorder() const { return recorder_.get(); }
   QAction* recordAction() const { return record_; }
+  QString folderPath() const;  // where recordings go now
 
  private:
   void toggled(bool on);
