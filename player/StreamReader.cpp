@@ -55,6 +55,7 @@ void StreamReader::close() {
   pending_.clear();
   lastTitle_.clear();
   titleSeen_ = false;
+  tags_ = ogg::OggTags();
 }
 
 void StreamReader::dropSocket() {
@@ -187,6 +188,7 @@ void StreamReader::passAudio(QByteArrayView audio) {
   const qsizetype taken = pending_.isEmpty() ? pipe_->write(audio) : 0;
   if (taken < audio.size()) pending_.append(audio.sliced(taken));
   if (isSignalConnected(QMetaMethod::fromSignal(&StreamReader::audioRead))) Q_EMIT audioRead(audio.toByteArray());
+  tags_.feed(audio, [this](const QString& title) { Q_EMIT tagTitleRead(title); });
 }
 
 void StreamReader::passTitle(const QByteArray& raw) {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "player/IcyStream.h"
+#include "player/OggTags.h"
 #include "player/PlayerStatus.h"
 #include "player/StreamHeaders.h"
 
@@ -52,6 +53,8 @@ class StreamReader : public QObject {
   // After accepted(), in stream order.
   void audioRead(const QByteArray& bytes);
   void titleRead(const QByteArray& rawTitle);  // a change of title; empty: the station shows none now
+  // An Ogg stream's new song, named by its own comments (UTF-8; empty: it names none).
+  void tagTitleRead(const QString& title);
 
  private:
   void connectTo(const QUrl& url);
@@ -78,5 +81,6 @@ class StreamReader : public QObject {
   std::shared_ptr<StreamPipe> pipe_;
   QByteArray pending_;  // audio that did not fit the pipe yet
   QByteArray lastTitle_;
+  ogg::OggTags tags_;
   bool titleSeen_ = false;
 };

@@ -35,6 +35,7 @@ VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
   connect(reader_, &StreamReader::declined, this, &VlcEngine::readerDeclined);
   connect(reader_, &StreamReader::failed, this, &VlcEngine::fail);
   connect(reader_, &StreamReader::titleRead, this, &VlcEngine::readerTitle);
+  connect(reader_, &StreamReader::tagTitleRead, this, &VlcEngine::readerTagTitle);
   watchdog_->setSingleShot(true);
   watchdog_->setInterval(options_.watchdogMs);
   connect(watchdog_, &QTimer::timeout, this, &VlcEngine::watchdogExpired);
@@ -178,7 +179,13 @@ void VlcEngine::readerDeclined() {
 
 void VlcEngine::readerTitle(const QByteArray& raw) {
   rawTitle_ = raw;
-  showTitle(titles::decode(raw, titleEncoding_));
+  showTitle(raw.isEmpty() ? tagTitle_ : titles::decode(raw, titleEncoding_));
+}
+
+// The station's ICY title, when it sends one, wins over the stream's own tags.
+void VlcEngine::readerTagTitle(const QString& title) {
+  tagTitle_ = title;
+  if (rawTitle_.isEmpty()) showTitle(title);
 }
 
 void VlcEngine::setTitleEncoding(titles::Encoding encoding) {
@@ -278,6 +285,7 @@ void VlcEngine::startMedia(libvlc_media_t* media, bool announcing) {
 void VlcEngine::releaseMedia() {
   pipe_.reset();
   rawTitle_.clear();
+  tagTitle_.clear();
   if (!media_) return;
   // libVLC aborts on detaching a handler it never had: a media the reader took over
   // before it played has none.

@@ -94,6 +94,7 @@ class VlcEngine : public QObject {
   void readerAccepted();
   void readerDeclined();
   void readerTitle(const QByteArray& raw);
+  void readerTagTitle(const QString& title);
   void announce();
   void preparePlayer();
   void renewPlayer();  // a new player for the next stream, its volume set
@@ -134,6 +135,7 @@ class VlcEngine : public QObject {
   StreamReader* reader_ = nullptr;
   std::shared_ptr<StreamPipe> pipe_;  // what the playing media reads, when the reader feeds it
   QByteArray rawTitle_;               // the reader's last title, as sent
+  QString tagTitle_;                  // the song's title in the stream's own tags (Ogg comments)
   titles::Encoding titleEncoding_ = titles::Encoding::Auto;
   std::atomic<unsigned> generation_{0};  // events of an earlier stream are ignored
   // Reconnecting a stream that dropped.

@@ -23,7 +23,7 @@
 #include <QList>
 #include <QString>
 
-#include "recording/OggComments.h"
+#include "player/OggComments.h"
 
 namespace recording {
 
@@ -89,7 +89,7 @@ class SongCutter {
   bool audioSeen_ = false;  // Ogg: an audio page went out since the last header pages
   QByteArray headers_;      // Ogg header pages
   bool collectingHeaders_ = false;
-  OggComments comments_;  // the title of the logical stream whose headers pass
+  ogg::OggComments comments_;  // the title of the logical stream whose headers pass
 };
 
 }  // namespace recording

@@ -10,6 +10,7 @@
 
 #include "platform/Cp1251.h"
 #include "player/IcyStream.h"
+#include "player/OggTags.h"
 #include "player/StreamPipe.h"
 #include "player/StreamReader.h"
 #include "player/TitleEncoding.h"
@@ -116,6 +117,21 @@ class PlayerTitlesTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(titles::decode(first)), 8000);
     server_->setIcyTitle(second);
     QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kOtherTitle), 8000);
+  }
+
+  // An Ogg radio that sends no ICY title names each song in the comments of the song's
+  // own logical stream; an ICY title, when the station sends one, wins over them.
+  void namesOggSongsByTheirComments() {
+    auto player = makePlayer();
+    player->setURL(server_->url(QStringLiteral("/chained.ogg")));
+    for (const QString& song : {QStringLiteral("Гурт А - Перша пісня"), QStringLiteral("Друга"),
+                                QStringLiteral("Гурт В - Третя/../x"), QStringLiteral("Гурт А - Перша пісня")})
+      QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(song), 8000);
+    server_->setIcyTitle(cp(kTitle));
+    QTRY_COMPARE_WITH_TIMEOUT(player->status(), playing(kTitle), 8000);
+    QTest::qWait(4000);  // past the next two songs of the chain
+    QCOMPARE(player->status(), playing(kTitle));
+    QCOMPARE(requestsFor(*server_, QStringLiteral("/chained.ogg")), 1);
   }
 
   // The reader alone: how it answers each kind of server, the first title it reads, and
@@ -239,6 +255,43 @@ class PlayerTitlesTest : public QObject {
     // A choice by hand wins over the guess.
     QCOMPARE(titles::decode(koi(title), titles::Encoding::Koi8U), inKoi8u);
     QCOMPARE(titles::decode(cp(title), titles::Encoding::Windows1251), title);
+  }
+
+  // The Ogg song titles from the stream's pages, whatever the reads' sizes, with junk
+  // between two songs; a stream that is not Ogg names nothing.
+  void readsOggTags_data() {
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<bool>("junk");
+    for (const int chunk : {1, 7, 4096, 1 << 20}) {
+      QTest::addRow("reads of %d", chunk) << chunk << false;
+      QTest::addRow("reads of %d, junk between songs", chunk) << chunk << true;
+    }
+  }
+  void readsOggTags() {
+    QFETCH(int, chunk);
+    QFETCH(bool, junk);
+    QFile file(QStringLiteral(KVELORA_FIXTURES "/chained-titles.ogg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray stream = file.readAll();
+    if (junk) {
+      const qsizetype second = stream.lastIndexOf("OggS", stream.indexOf("\x01vorbis", 100));
+      QVERIFY(second > 0);
+      stream.insert(second, QByteArray(3000, 'O'));
+    }
+    stream += stream;  // looped, as the server sends it
+    const QStringList expected{QStringLiteral("Гурт А - Перша пісня"), QStringLiteral("Друга"),
+                               QStringLiteral("Гурт В - Третя/../x")};
+    QStringList named;
+    ogg::OggTags tags;
+    for (qsizetype at = 0; at < stream.size(); at += chunk)
+      tags.feed(QByteArrayView(stream).sliced(at, qMin<qsizetype>(chunk, stream.size() - at)),
+                [&](const QString& title) { named << title; });
+    QCOMPARE(named, expected + expected);
+
+    ogg::OggTags mp3;
+    QFile tone(QStringLiteral(KVELORA_FIXTURES "/tone-1khz.mp3"));
+    QVERIFY(tone.open(QIODevice::ReadOnly));
+    mp3.feed(tone.readAll() + stream, [](const QString& title) { QFAIL(qPrintable(title)); });
   }
 
   // The body as it comes, in reads of any size: the audio comes out byte for byte, and

@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "recording/OggComments.h"
+#include "player/OggComments.h"
 #include "recording/SongCutter.h"
 #include "support/AudioCheck.h"
 #include "support/TestFiles.h"
 
+using ogg::OggComments;
 using recording::AudioFormat;
-using recording::OggComments;
 using recording::Piece;
 using recording::SongCutter;
 
@@ -334,7 +334,7 @@ class SongCutterTest : public QObject {
   void titleFromComments() {
     QFETCH(QByteArray, packet);
     QFETCH(QString, title);
-    QCOMPARE(recording::titleFromComments(packet), title);
+    QCOMPARE(ogg::titleFromComments(packet), title);
   }
 
   // A stream that sends header page after header page is not kept whole: the headers

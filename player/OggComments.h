@@ -8,14 +8,15 @@
 // Everything here comes from the network: the comment packet is gathered only up to
 // kMaxCommentBytes, at most kMaxComments fields are looked at, each length is checked
 // against the bytes that are there, and a value is cut at kMaxValueBytes. A packet
-// that breaks these rules names nothing. What the title may hold is FileNames' affair.
+// that breaks these rules names nothing. What the title may hold is its user's affair
+// (a file name, a status line).
 //
 // A plain value: one thread at a time.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-namespace recording {
+namespace ogg {
 
 // The title a comment packet gives: "ARTIST - TITLE", TITLE or ARTIST alone, empty
 // when it names none or is no well-formed Vorbis or Opus comment packet.
@@ -43,4 +44,4 @@ class OggComments {
   QString title_;
 };
 
-}  // namespace recording
+}  // namespace ogg

@@ -1,6 +1,6 @@
-#include "recording/OggComments.h"
+#include "player/OggComments.h"
 
-namespace recording {
+namespace ogg {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool OggComments::page(QByteArrayView page) {
   return false;
 }
 
-}  // namespace recording
+}  // namespace ogg
