@@ -12,8 +12,9 @@
 // its limit; any faster one is ended at most kIntervalMs after passing it, plus the
 // time its memory takes to be freed. While the page is not shown, when Chromium slows
 // its timers too, it is read every kHiddenIntervalMs. With no renderer (no page yet,
-// or the renderer ended) the watch sleeps. Of the watches on one shared renderer, only
-// the most frequent reads it; the others wake at their longest interval, to take over.
+// or the renderer ended) the watch sleeps. Of the watches on one shared renderer, one
+// whose page is shown reads it (of two alike, the one made first); the others wake only
+// at their longest interval, to take over should it stop.
 // GUI thread only; one pread of an open /proc file per check, no disk.
 #include <QObject>
 #include <QTimer>
@@ -27,7 +28,7 @@ class RendererMemoryWatch : public QObject {
   static constexpr int kIntervalMs = 250;    // the longest time between reads while shown
   static constexpr int kMinIntervalMs = 50;  // the shortest, at or near the limit
   static constexpr int kHiddenIntervalMs = 1000;
-  // Faster than the typed-array and canvas pages that grow 16 MB every 25 ms.
+  // 1 GB/s, faster than pages that fill typed arrays or canvases at 16 MB every 25 ms.
   static constexpr qint64 kGrowthBytesPerMs = 1024 * 1024;
 
   RendererMemoryWatch(QWebEnginePage* page, QObject* parent, qint64 limitBytes = kDefaultLimitBytes);
