@@ -26,8 +26,8 @@ qint64 residentPages(const char* text) {
 
 qint64 readResidentFrom(int fd) {
   char text[128];
-  if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return -1;
-  const ssize_t size = ::read(fd, text, sizeof text - 1);
+  if (fd < 0) return -1;
+  const ssize_t size = ::pread(fd, text, sizeof text - 1, 0);
   if (size <= 0) return -1;  // the process is gone
   text[size] = '\0';
   const qint64 pages = residentPages(text);
@@ -49,7 +49,7 @@ QList<RendererMemoryWatch*>& everyWatch() {
 
 RendererMemoryWatch::RendererMemoryWatch(QWebEnginePage* page, QObject* parent, qint64 limitBytes)
     : QObject(parent), page_(page), limitBytes_(limitBytes) {
-  timer_.setInterval(page_->isVisible() ? kIntervalMs : kHiddenIntervalMs);
+  timer_.setInterval(longestIntervalMs());
   // A precise timer: a coarse one may slip by 5 % of the interval, and punctual checks
   // are what bound how far past its limit a page can grow.
   timer_.setTimerType(Qt::PreciseTimer);
@@ -92,18 +92,28 @@ void RendererMemoryWatch::watch(qint64 pid) {
   check();  // a renderer can be large already when it is handed over
 }
 
+int RendererMemoryWatch::longestIntervalMs() const { return page_->isVisible() ? kIntervalMs : kHiddenIntervalMs; }
+
 void RendererMemoryWatch::pageShownOrHidden() {
-  const int interval = page_->isVisible() ? kIntervalMs : kHiddenIntervalMs;
-  if (interval == timer_.interval()) return;
-  timer_.setInterval(interval);                               // restarts an active timer
-  if (timer_.isActive() && interval == kIntervalMs) check();  // shown: read at once
+  if (!timer_.isActive()) {
+    timer_.setInterval(longestIntervalMs());
+  } else if (page_->isVisible()) {
+    check();  // shown: read at once, which also spaces the next read
+  } else {
+    timer_.setInterval(kHiddenIntervalMs);  // restarts the timer
+  }
 }
 
-// Whether this watch reads a shared renderer rather than other: the more frequent
-// one, or of two alike the one made first.
+// Whether this watch reads a shared renderer rather than other: one whose page is
+// shown before one whose page is not, or of two alike the one made first.
 bool RendererMemoryWatch::readsBefore(const RendererMemoryWatch* other) const {
-  if (timer_.interval() != other->timer_.interval()) return timer_.interval() < other->timer_.interval();
+  if (longestIntervalMs() != other->longestIntervalMs()) return longestIntervalMs() < other->longestIntervalMs();
   return order_ < other->order_;
+}
+
+// Setting the interval restarts the timer; a watch whose spacing stays the same keeps its rhythm.
+void RendererMemoryWatch::readAgainIn(int ms) {
+  if (ms != timer_.interval()) timer_.setInterval(ms);  // restarts the timer
 }
 
 void RendererMemoryWatch::stop() {
@@ -120,7 +130,10 @@ void RendererMemoryWatch::check() {
   qint64 limit = limitBytes_;
   for (const RendererMemoryWatch* other : std::as_const(everyWatch())) {
     if (other == this || other->pid_ != pid_ || !other->isWatching()) continue;
-    if (other->readsBefore(this)) return;
+    if (other->readsBefore(this)) {  // that watch reads; this one only wakes to take over should it stop
+      readAgainIn(longestIntervalMs());
+      return;
+    }
     limit = std::min(limit, other->limitBytes_);
   }
   const qint64 resident = readResident();
@@ -128,7 +141,14 @@ void RendererMemoryWatch::check() {
     stop();
     return;
   }
-  if (resident <= limit) return;
+  if (resident <= limit) {
+    // While shown, the next read comes no later than the renderer could reach its limit
+    // growing at kGrowthBytesPerMs, within [kMinIntervalMs, kIntervalMs].
+    const qint64 headroomMs = (limit - resident) / kGrowthBytesPerMs;
+    readAgainIn(page_->isVisible() ? int(std::clamp<qint64>(headroomMs, kMinIntervalMs, kIntervalMs))
+                                   : kHiddenIntervalMs);
+    return;
+  }
   const qint64 pid = pid_;
   // The renderer is a child of this process (or of its zygote): its pid is not reused before it is reaped.
   ::kill(pid_t(pid), SIGKILL);

@@ -120,22 +120,26 @@ class WebLimitsTest : public QObject {
   }
 
   // A page filling typed arrays or canvases in either window's view is ended within half a second
-  // of passing the limit. The view it ran in keeps the placeholder and asks for nothing
-  // until its next Navigate; the other view, whose page shared the renderer, loads its
-  // page again after a pause.
+  // of passing the limit, also when it starts from far below it, where the watch reads least often. The view it ran in
+  // keeps the placeholder and asks for nothing until its next Navigate; the other view, whose page shared the renderer,
+  // loads its page again after a pause.
   void growingPageIsEndedAndBothViewsLoadAgain_data() {
     QTest::addColumn<int>("hogForm");
     QTest::addColumn<QByteArray>("page");
-    QTest::newRow("typed arrays in the advert frame") << 1 << QByteArray(kTypedArrays);
-    QTest::newRow("typed arrays in the elite window") << 4 << QByteArray(kTypedArrays);
-    QTest::newRow("canvases in the elite window") << 4 << QByteArray(kCanvases);
-    QTest::newRow("a burst in the advert frame") << 1 << QByteArray(kBurst);
+    QTest::addColumn<qint64>("limit");
+    constexpr qint64 kLow = 192ll * 1024 * 1024;
+    QTest::newRow("typed arrays in the advert frame") << 1 << QByteArray(kTypedArrays) << kLow;
+    QTest::newRow("typed arrays in the elite window") << 4 << QByteArray(kTypedArrays) << kLow;
+    QTest::newRow("canvases in the elite window") << 4 << QByteArray(kCanvases) << kLow;
+    QTest::newRow("a burst in the advert frame") << 1 << QByteArray(kBurst) << kLow;
+    QTest::newRow("a burst from far below the default limit")
+        << 1 << QByteArray(kBurst) << RendererMemoryWatch::kDefaultLimitBytes;
   }
   void growingPageIsEndedAndBothViewsLoadAgain() {
     QFETCH(int, hogForm);
     QFETCH(QByteArray, page);
+    QFETCH(qint64, limit);
     const int otherForm = hogForm == 1 ? 4 : 1;
-    constexpr qint64 kLimit = 192ll * 1024 * 1024;
     HttpServer site;
     site.setPage(QStringLiteral("/kvelora/adv/"), titledPage("advert"));
     site.setPage(QStringLiteral("/grow.htm"), page);
@@ -160,12 +164,16 @@ class WebLimitsTest : public QObject {
 
     QSignalSpy dropped(hog->memoryWatch(), &RendererMemoryWatch::rendererDropped);
     QSignalSpy otherDropped(other->memoryWatch(), &RendererMemoryWatch::rendererDropped);
-    hog->memoryWatch()->setLimit(kLimit);
-    other->memoryWatch()->setLimit(kLimit);
+    hog->memoryWatch()->setLimit(limit);
+    other->memoryWatch()->setLimit(limit);
     const qint64 renderer = other->view()->page()->renderProcessPid();
     QVERIFY(renderer > 0);
-    QVERIFY(RendererMemoryWatch::residentBytes(renderer) < kLimit);
-    ProcessSampler sampler(renderer, kLimit);
+    QVERIFY(RendererMemoryWatch::residentBytes(renderer) < limit);
+    if (limit == RendererMemoryWatch::kDefaultLimitBytes) {  // far below it, the reads are furthest apart
+      QTRY_COMPARE(hog->memoryWatch()->intervalMs(), RendererMemoryWatch::kIntervalMs);
+      QTRY_COMPARE(other->memoryWatch()->intervalMs(), RendererMemoryWatch::kIntervalMs);
+    }
+    ProcessSampler sampler(renderer, limit);
     hog->Navigate(site.base() + QStringLiteral("/grow.htm"));
     QTRY_VERIFY_WITH_TIMEOUT(hog->view()->title().startsWith(QStringLiteral("grown:")) || sampler.ended(), 15000);
     // Both pages run in one renderer.
