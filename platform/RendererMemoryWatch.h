@@ -25,9 +25,9 @@ class RendererMemoryWatch : public QObject {
   Q_OBJECT
  public:
   static constexpr qint64 kDefaultLimitBytes = 384ll * 1024 * 1024;
-  static constexpr int kIntervalMs = 250;    // the longest time between reads while shown
-  static constexpr int kMinIntervalMs = 50;  // the shortest, at or near the limit
-  static constexpr int kHiddenIntervalMs = 1000;
+  static constexpr int kIntervalMs = 250;        // the longest time between reads while shown
+  static constexpr int kMinIntervalMs = 50;      // the shortest, at or near the limit
+  static constexpr int kHiddenIntervalMs = 500;  // within the half second a page may stay past its limit
   // 1 GB/s, faster than pages that fill typed arrays or canvases at 16 MB every 25 ms.
   static constexpr qint64 kGrowthBytesPerMs = 1024 * 1024;
 
