@@ -22,6 +22,10 @@ namespace recording {
 namespace {
 
 constexpr int kMaxPlaylistDepth = 10;  // as the player's default
+constexpr qint64 kTsPacket = 188;
+// libVLC goes on after a write that failed for want of space, dropping what did not
+// fit: a disk this close to full stops the recording whatever the limits say.
+constexpr qint64 kLeastFree = 64 * 1024;
 
 constexpr libvlc_event_type_t kEvents[] = {libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError};
 
@@ -244,7 +248,7 @@ void CopyWorker::check() {
     lastSize_ = size;
     sinceGrowth_.restart();
   }
-  if (!hasFreeSpace(folder_, limits_.toGoOn)) return end(Fault::NoSpace);
+  if (!hasFreeSpace(folder_, qMax(limits_.toGoOn, kLeastFree))) return end(Fault::NoSpace);
   if (sinceGrowth_.elapsed() >= StreamCopy::kStallMs) end(Fault::Source);
 }
 
@@ -270,7 +274,11 @@ void CopyWorker::end(Fault fault) {
   closePlayer();
   const QString part = partPath_;
   partPath_.clear();
-  const bool kept = QFileInfo(part).size() > 0;
+  // libVLC writes whole TS packets; a write that a full disk cut short leaves a part of
+  // one at the end, which players would read as a damaged packet.
+  const qint64 size = QFileInfo(part).size();
+  if (size % kTsPacket != 0) QFile::resize(part, size - size % kTsPacket);
+  const bool kept = size >= kTsPacket;
   if (!kept) {
     QFile::remove(part);  // nothing came: no file to keep
   } else {

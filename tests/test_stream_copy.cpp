@@ -53,6 +53,15 @@ Probe probe(const QString& path) {
   return result;
 }
 
+// Mounts a tmpfs of `size` at `path`; false where mounting is not allowed.
+bool mountTmpfs(const QString& path, const QByteArray& size) {
+  return QProcess::execute(QStringLiteral("mount"),
+                           {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                            QStringLiteral("size=") + QString::fromLatin1(size), QStringLiteral("tmpfs"), path}) == 0;
+}
+
+void unmount(const QString& path) { QProcess::execute(QStringLiteral("umount"), {path}); }
+
 QStringList filesIn(const QString& folder) {
   QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
   names.sort();
@@ -222,6 +231,63 @@ class StreamCopyTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(channel.server().requests().filter(QStringLiteral("/tv/seg-")).size() >= fetched + 2,
                              10000);
     QCOMPARE(player.nowPlaying()->state().state, PlayerState::Playing);
+  }
+
+  // A folder that cannot be written or a disk too full stops the recording with a
+  // message; playback goes on, and what was written is kept, named cut short, and plays.
+  void faultsStopRecording_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("folder blocked by a file") << QStringLiteral("blocked") << QStringLiteral("не вдається писати");
+    QTest::newRow("too little space to begin") << QStringLiteral("small disk") << QStringLiteral("закінчилося місце");
+    QTest::newRow("disk fills while writing") << QStringLiteral("disk fills") << QStringLiteral("закінчилося місце");
+  }
+  void faultsStopRecording() {
+    QFETCH(QString, fault);
+    QFETCH(QString, words);
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("recordings"));
+    Recorder::Limits limits;
+    if (fault == QLatin1String("blocked")) {
+      QFile file(dir.filePath(QStringLiteral("file")));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      folder = dir.filePath(QStringLiteral("file/recordings"));
+    } else {
+      QDir().mkpath(folder);
+      if (!mountTmpfs(folder, "128k")) QSKIP("a tmpfs cannot be mounted here (needs root)");
+      if (fault == QLatin1String("disk fills")) limits.space = {0, 0};  // the disk itself runs out
+    }
+    auto unmountAtEnd = qScopeGuard([&] {
+      if (fault != QLatin1String("blocked")) unmount(folder);
+    });
+    LiveHls channel;
+    VlcPlayer player(nullptr, silent_.options());
+    Recorder recorder(limits);
+    followPlayer(&recorder, &player);
+    QSignalSpy failed(&recorder, &Recorder::failed);
+    QSignalSpy finished(&recorder, &Recorder::fileFinished);
+    player.choose(StationChoice{QStringLiteral("Тест ТБ"), channel.url(), {}, {}, titles::Encoding::Auto});
+    waitPlaying(player);
+    QVERIFY(recorder.start(folder));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+    const QString message = failed[0][0].toString();
+    QVERIFY2(message.contains(words), qPrintable(message));
+    QCOMPARE(message.contains(QStringLiteral("Що записано, збережено")), fault == QLatin1String("disk fills"));
+    QVERIFY(!recorder.isRecording());
+    QCOMPARE(recorder.status(), message);
+    QCOMPARE(player.nowPlaying()->state().state, PlayerState::Playing);
+    if (fault == QLatin1String("disk fills")) {
+      QTRY_COMPARE(finished.size(), 1);
+      const QString name = QFileInfo(finished[0][0].toString()).fileName();
+      QVERIFY2(QRegularExpression(QStringLiteral("^Тест ТБ") + kWhen + QStringLiteral(" \\(обірвано\\)\\.ts$"))
+                   .match(name)
+                   .hasMatch(),
+               qPrintable(name));
+      QCOMPARE(filesIn(folder), QStringList{name});
+      verifyPlays(QDir(folder).filePath(name), 1.0);
+    } else {
+      QCOMPARE(filesIn(folder), QStringList());
+    }
   }
 
   // Killed while recording: the temporary file stays on disk, and the next start gives
