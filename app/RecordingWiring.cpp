@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "app/HeaderLookup.h"
 #include "platform/Message.h"
 #include "platform/Services.h"
 #include "player/MediaPlayer.h"
@@ -21,16 +22,24 @@ using recording::Recorder;
 void followPlayer(Recorder* recorder, MediaPlayer* player) {
   NowPlaying* now = player->nowPlaying();
   recorder->setStation(now->station().name, now->station().titleEncoding);
+  recorder->setSource(now->station().locator, now->station().headers);
+  // A stream the reader does not read can be recorded once it is opening or playing.
+  const auto plays = [](PlayerState state) {
+    return state == PlayerState::Buffering || state == PlayerState::Playing || state == PlayerState::Paused;
+  };
+  recorder->setSourcePlays(plays(now->state().state));
   // A station counts as new when its locator changes; naming it later (the favourites
   // knowing it) changes only the name the next file gets.
   auto locator = std::make_shared<QString>(now->station().locator);
   QObject::connect(now, &NowPlaying::stationChanged, recorder, [recorder, locator](const StationChoice& station) {
     recorder->setStation(station.name, station.titleEncoding);
+    recorder->setSource(station.locator, station.headers);
     if (station.locator == *locator) return;
     *locator = station.locator;
     recorder->streamEnded(QStringLiteral("Запис зупинено: вибрано іншу станцію."));
   });
-  QObject::connect(now, &NowPlaying::stateChanged, recorder, [recorder](const PlayerStatus& status) {
+  QObject::connect(now, &NowPlaying::stateChanged, recorder, [recorder, plays](const PlayerStatus& status) {
+    recorder->setSourcePlays(plays(status.state));
     switch (status.state) {
       case PlayerState::Stopped:
       case PlayerState::Idle: recorder->streamEnded(QStringLiteral("Запис зупинено: відтворення зупинено.")); break;
@@ -53,6 +62,7 @@ RecordingWiring::RecordingWiring()
     : folder_(std::make_unique<recording::RecordingsFolder>(services().dataFolder, defaultSettingsFolder())),
       recorder_(std::make_unique<Recorder>()) {
   followPlayer(recorder_.get(), Form1->WMP);
+  recorder_->setHeaderLookup(headerLookup(services().settingsFolder));
   recorder_->recover(folder_->path());
 
   record_ = new QAction(QStringLiteral("Записати"), Form1);

@@ -18,7 +18,8 @@ class RecordingsFolder;
 
 // Feeds the recorder from the player: the reader's stream in order, the station's
 // name and title encoding, and the end of a stream (another station, stop, failure)
-// stops recording, saying why. A player with no stream reader feeds nothing.
+// stops recording, saying why. What the reader does not read (a player with none,
+// HLS, TV) is recorded by opening its locator again, with the station's headers.
 void followPlayer(recording::Recorder* recorder, MediaPlayer* player);
 
 class RecordingWiring : public QObject {

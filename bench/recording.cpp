@@ -11,6 +11,10 @@
 //   bench_recording first FOLDER
 //       plays it, presses "Записати" three seconds after the first title, and prints
 //       "first_file_ms N": from the press to a file in FOLDER that holds a whole frame.
+//   bench_recording copy SECONDS RECORD FOLDER URL
+//       plays URL, a stream the reader does not read (HLS, TV), with the program's
+//       player, recording it into FOLDER by opening it again when RECORD is 1, and
+//       prints "cpu_s X" and "wall_s Y" over the SECONDS after it began playing.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,6 +133,22 @@ int first(const QString& folder) {
   return 0;
 }
 
+int copy(double seconds, bool record, const QString& folder, const QString& url) {
+  SilentPlayer silent;
+  VlcPlayer player(nullptr, silent.options());
+  recording::Recorder recorder;
+  followPlayer(&recorder, &player);
+  player.choose(StationChoice{QStringLiteral("Bench TV"), url, {}, {}, titles::Encoding::Auto});
+  waitFor([&] { return player.nowPlaying()->state().state == PlayerState::Playing; });
+  if (record && !recorder.start(folder)) return 1;
+  const double cpu = cpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  waitFor([&] { return wall.elapsed() >= qint64(seconds * 1000); });
+  std::printf("cpu_s %.3f\nwall_s %.3f\n", cpuSeconds() - cpu, double(wall.elapsed()) / 1000);
+  return recorder.isRecording() == record ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +158,8 @@ int main(int argc, char** argv) {
     return play(args[2].toDouble(), args[3] == QLatin1String("1"), args[4]);
   if (args.size() == 4 && args[1] == QLatin1String("hold")) return hold(args[2].toInt(), args[3].toInt());
   if (args.size() == 3 && args[1] == QLatin1String("first")) return first(args[2]);
+  if (args.size() == 6 && args[1] == QLatin1String("copy"))
+    return copy(args[2].toDouble(), args[3] == QLatin1String("1"), args[4], args[5]);
   std::fprintf(stderr, "usage: see the comment at the top of bench/recording.cpp\n");
   return 2;
 }

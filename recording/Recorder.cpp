@@ -8,7 +8,7 @@
 namespace recording {
 
 Recorder::Recorder(Limits limits, QObject* parent)
-    : QObject(parent), limits_(limits), writer_(new SongWriter(limits.space)) {
+    : QObject(parent), limits_(limits), writer_(new SongWriter(limits.space)), copy_(limits.space) {
   clock_.start();
   writerThread_.setObjectName(QStringLiteral("recording writer"));
   writer_->moveToThread(&writerThread_);
@@ -18,6 +18,9 @@ Recorder::Recorder(Limits limits, QObject* parent)
   connect(writer_, &SongWriter::failed, this, &Recorder::writerFailed);
   connect(writer_, &SongWriter::recovered, this, &Recorder::leftoversRecovered);
   writerThread_.start();
+  connect(&copy_, &StreamCopy::begun, this, &Recorder::copyBegun);
+  connect(&copy_, &StreamCopy::finished, this, &Recorder::fileFinished);
+  connect(&copy_, &StreamCopy::failed, this, &Recorder::copyFailed);
 }
 
 Recorder::~Recorder() {
@@ -54,7 +57,7 @@ void Recorder::audio(const QByteArray& bytes) {
   if (cutter_.gaveUp()) {
     hold_.clear();
     heldBytes_ = 0;
-    if (recording_) {
+    if (recording_ && !copying_) {
       stop(QStringLiteral("Запис зупинено: звук цієї станції не в MP3, AAC чи Ogg, таких програма не записує."));
       Q_EMIT failed(status_);
     }
@@ -65,7 +68,7 @@ void Recorder::audio(const QByteArray& bytes) {
     cutter_.markCut();
     nextTitles_.append(QString());
   }
-  if (recording_ && !song_.fileOpen && mayOpenFile()) openFile();
+  if (recording_ && !copying_ && !song_.fileOpen && mayOpenFile()) openFile();
 }
 
 void Recorder::title(const QByteArray& raw) {
@@ -167,7 +170,11 @@ void Recorder::openFile() {
 bool Recorder::start(const QString& folder) {
   if (recording_) return true;
   if (!canRecord()) {
-    setStatus(QStringLiteral("Записати можна радіостанцію, яка грає (MP3, AAC або Ogg). Зараз такої немає."));
+    if (canCopy()) {
+      startCopy(folder);
+      return true;
+    }
+    setStatus(QStringLiteral("Записати можна радіостанцію чи телеканал, що грає. Зараз нічого не грає."));
     return false;
   }
   folder_ = folder;
@@ -180,6 +187,10 @@ bool Recorder::start(const QString& folder) {
 
 void Recorder::stop(const QString& why) {
   if (!recording_) return;
+  if (copying_) {
+    copy_.stop();
+    copying_ = false;
+  }
   if (song_.fileOpen) {
     onWriter([writer = writer_] { writer->finish(true); });
     song_.fileOpen = false;
@@ -212,6 +223,38 @@ void Recorder::writerFailed(const QString& message) {
   if (!recording_) return;
   song_.fileOpen = false;
   song_.fromMiddle = true;
+  currentFile_.clear();
+  recording_ = false;
+  setStatus(message);
+  Q_EMIT recordingChanged(false);
+  Q_EMIT failed(message);
+}
+
+void Recorder::setSource(const QString& locator, const StreamHeaders& headers) {
+  sourceLocator_ = locator;
+  sourceHeaders_ = headers;
+}
+
+void Recorder::startCopy(const QString& folder) {
+  folder_ = folder;
+  recording_ = true;
+  copying_ = true;
+  setStatus(QStringLiteral("Запис почато."));
+  Q_EMIT recordingChanged(true);
+  copy_.start(folder, station_, sourceLocator_, sourceHeaders_);
+}
+
+void Recorder::copyBegun(const QString& path) {
+  if (!copying_) return;
+  currentFile_ = path;
+  // Said once, beside the file's name, while it records.
+  setStatus(QStringLiteral("Записую: %1 (запис відкрив потік ще раз: друге з'єднання з сервером)")
+                .arg(QFileInfo(path).fileName()));
+}
+
+void Recorder::copyFailed(const QString& message) {
+  if (!copying_) return;
+  copying_ = false;
   currentFile_.clear();
   recording_ = false;
   setStatus(message);

@@ -14,6 +14,10 @@
 // its own (ICY) takes the title from that stream's comments: the station's title, when
 // it sends one, is what the player shows and the history keeps, so it names the file.
 //
+// A stream the reader does not read (HLS, TV, mms, rtsp, video) is recorded another
+// way: StreamCopy opens its locator a second time and writes it as MPEG-TS, one file
+// per recording; the status says that this is a second connection.
+//
 // What ends a recording: stop(), a new station, the player stopping or failing, a
 // stream the recorder cannot cut (not MP3, AAC in ADTS or Ogg), a full disk or a
 // folder it cannot write; the file being written ends cut short, and status() says
@@ -31,6 +35,7 @@
 #include "player/TitleEncoding.h"
 #include "recording/SongCutter.h"
 #include "recording/SongWriter.h"
+#include "recording/StreamCopy.h"
 
 namespace recording {
 
@@ -58,6 +63,13 @@ class Recorder : public QObject {
   // The stream ended (the player stopped, failed, another station); recording stops with `why`.
   void streamEnded(const QString& why);
 
+  // What the player plays, for a stream the reader does not read, and whether it plays
+  // (opening, playing or paused); such a stream is recorded by opening it again.
+  void setSource(const QString& locator, const StreamHeaders& headers);
+  void setSourcePlays(bool plays) { sourcePlays_ = plays; }
+  // How the second opening finds the headers of a locator that has none (as the player does).
+  void setHeaderLookup(StreamCopy::HeaderLookup lookup) { copy_.setHeaderLookup(std::move(lookup)); }
+
   // Starts recording into `folder`; false, with status() saying why, when the stream
   // playing cannot be recorded.
   bool start(const QString& folder);
@@ -65,6 +77,9 @@ class Recorder : public QObject {
   bool isRecording() const { return recording_; }
   // A stream plays through the reader in a format the recorder cuts.
   bool canRecord() const { return streaming_ && !cutter_.gaveUp(); }
+  // Something else plays, which is recorded by opening it again.
+  bool canCopy() const { return sourcePlays_ && !sourceLocator_.isEmpty(); }
+  bool isCopying() const { return copying_; }
   QString status() const { return status_; }
   QString currentFile() const { return currentFile_; }  // the name the song being written will have
   // Left-over temporary files in `folder` get their names, marked as cut short (on the writer's thread).
@@ -106,6 +121,9 @@ class Recorder : public QObject {
   void setStatus(const QString& text);
   void writerFailed(const QString& message);
   void writerBegun(const QString& path);
+  void startCopy(const QString& folder);
+  void copyBegun(const QString& path);
+  void copyFailed(const QString& message);
   template <typename F>
   void onWriter(F&& call);
 
@@ -128,6 +146,12 @@ class Recorder : public QObject {
   QString folder_;
   QString status_;
   QString currentFile_;
+
+  QString sourceLocator_;
+  StreamHeaders sourceHeaders_;
+  bool sourcePlays_ = false;
+  bool copying_ = false;  // recording through copy_
+  StreamCopy copy_;
 };
 
 }  // namespace recording

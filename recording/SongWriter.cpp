@@ -8,9 +8,6 @@
 
 namespace recording {
 
-namespace {
-
-// kept: whether part of a song was written before the fault (and is kept).
 QString noSpaceText(const QString& folder, bool kept) {
   return QStringLiteral("Запис зупинено: на диску з текою «%1» закінчилося місце.")
              .arg(QDir::toNativeSeparators(folder)) +
@@ -22,18 +19,17 @@ QString unwritableText(const QString& folder, bool kept) {
          (kept ? QStringLiteral(" Що записано, збережено.") : QString());
 }
 
-}  // namespace
+bool hasFreeSpace(const QString& folder, qint64 needed) {
+  QStorageInfo storage(folder);
+  storage.refresh();
+  return !storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= needed;
+}
 
 SongWriter::SongWriter(SpaceLimits limits) : limits_(limits) {}
 
 SongWriter::~SongWriter() { finish(true); }
 
-bool SongWriter::enoughSpace(qint64 needed) {
-  QStorageInfo storage(folder_);
-  storage.refresh();
-  // A folder whose file system tells nothing is taken as it is; the writes will tell.
-  return !storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= needed;
-}
+bool SongWriter::enoughSpace(qint64 needed) { return hasFreeSpace(folder_, needed); }
 
 void SongWriter::begin(const QString& folder, const QString& stem, const QString& extension) {
   finish(true);

@@ -27,6 +27,14 @@ struct SpaceLimits {
   qint64 toGoOn = 4 * 1024 * 1024;    // free bytes below which it stops
 };
 
+// Whether the file system of `folder` has `needed` bytes free; one that tells nothing
+// is taken as it is (the writes will tell). Reads the file system: not the GUI thread.
+bool hasFreeSpace(const QString& folder, qint64 needed);
+// The user's words for a recording stopped by a full disk or a folder it cannot write;
+// kept: whether what was written before the fault is kept.
+QString noSpaceText(const QString& folder, bool kept);
+QString unwritableText(const QString& folder, bool kept);
+
 class SongWriter : public QObject {
   Q_OBJECT
  public:

@@ -27,6 +27,8 @@ class HttpServer : public QObject {
   // Serves body at path (path with its query, as the client sends it, e.g. "/a.htm").
   void setPage(const QString& path, const QByteArray& body,
                const QByteArray& contentType = QByteArrayLiteral("text/html; charset=utf-8"));
+  // path answers 404 from now on.
+  void removePage(const QString& path) { pages_.remove(path); }
 
   // The paths asked for, in order of arrival, served or not.
   QStringList requests() const { return requests_; }

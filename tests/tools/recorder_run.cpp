@@ -1,6 +1,7 @@
-// Plays a radio stream and records it into a folder until it is killed, for the
-// recorder's test to kill mid-song. Prints "writing <path>" each time a file begins.
-// The sound goes into a WAV file no one reads.
+// Plays a stream and records it into a folder until it is killed, for the recorders'
+// tests to kill mid-song (a radio stream) or mid-recording (HLS, opened again).
+// Prints "writing <path>" each time a file begins. The sound goes into a WAV file
+// no one reads.
 // Usage: recorder_run URL FOLDER WAV
 #include <QApplication>
 #include <QFileInfo>
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
         if (!recorder.isRecording() && recorder.canRecord()) recorder.start(folder);
       },
       Qt::QueuedConnection);
+  // A stream the reader does not read (HLS) is recorded by opening it again, once it plays.
+  QObject::connect(player.nowPlaying(), &NowPlaying::stateChanged, &recorder, [&](const PlayerStatus& status) {
+    if (status.state == PlayerState::Playing && !recorder.isRecording() && !recorder.canRecord() && recorder.canCopy())
+      recorder.start(folder);
+  });
   QObject::connect(&recorder, &recording::Recorder::statusChanged, [&] {
     if (!recorder.currentFile().isEmpty()) {
       std::printf("writing %s\n", qUtf8Printable(recorder.currentFile()));

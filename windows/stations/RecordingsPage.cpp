@@ -30,7 +30,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 QStringList recordingsIn(const QString& folder) {
   QStringList names;
   const QFileInfoList files = QDir(folder).entryInfoList(
-      {QStringLiteral("*.mp3"), QStringLiteral("*.aac"), QStringLiteral("*.ogg")}, QDir::Files, QDir::Time);
+      {QStringLiteral("*.mp3"), QStringLiteral("*.aac"), QStringLiteral("*.ogg"), QStringLiteral("*.ts")}, QDir::Files,
+      QDir::Time);
   for (const QFileInfo& file : files) names.append(file.fileName());
   return names;
 }
