@@ -36,6 +36,7 @@ void followPlayer(Recorder* recorder, MediaPlayer* player) {
     recorder->setSource(station.locator, station.headers);
     if (station.locator == *locator) return;
     *locator = station.locator;
+    recorder->setSourcePlays(false);  // until the new station itself opens or plays
     recorder->streamEnded(QStringLiteral("Запис зупинено: вибрано іншу станцію."));
   });
   QObject::connect(now, &NowPlaying::stateChanged, recorder, [recorder, plays](const PlayerStatus& status) {

@@ -146,8 +146,10 @@ void RecordingSchedule::begin(const QDateTime& now) {
   tryRecording();
 }
 
-// Recording starts once the scheduled station plays through a stream the recorder can
-// cut; a station that has not come to that within the wait is given up.
+// Recording starts once the scheduled station plays: through a stream the recorder can
+// cut, or anything else it records by opening it again (the reader's stream begins
+// before the player says it plays, so a radio is never opened twice); a station that
+// has not come to that within the wait is given up.
 void RecordingSchedule::tryRecording() {
   if (phase_ != Phase::Starting) return;
   NowPlaying* playing = host_.player->nowPlaying();
@@ -165,7 +167,7 @@ void RecordingSchedule::tryRecording() {
     finish(QStringLiteral("Запис за розкладом не почався: станція «%1» не грає.").arg(stationText()), !stopped);
     return;
   }
-  if (!ours || (!host_.recorder->canRecord() && !waitOver)) return;
+  if (!ours || (!host_.recorder->canRecord() && !host_.recorder->canCopy() && !waitOver)) return;
   if (!host_.recorder->isRecording() && !host_.recorder->start(host_.folder())) {
     finish(QStringLiteral("Запис за розкладом не почався. %1").arg(host_.recorder->status()), true);
     return;

@@ -26,6 +26,7 @@
 #include "recording/ScheduleFile.h"
 #include "support/Doubles.h"
 #include "support/Harness.h"
+#include "support/LiveHls.h"
 #include "support/SessionBus.h"
 #include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
@@ -201,6 +202,27 @@ class RecordingScheduleTest : public QObject {
     }
     QVERIFY(rig.said().startsWith(QStringLiteral("Запис за розкладом завершено.")));
     QTRY_VERIFY(!ScheduleFile::read(rig.filePath()).plan.isSet());
+  }
+
+  // A TV channel (HLS, which libVLC opens itself) is recorded as soon as it plays, by
+  // opening it again, not after the wait given to a radio stream.
+  void recordsATvChannel() {
+    LiveHls channel;
+    Rig rig(silent_);
+    rig.start();
+    rig.plan().setStartWaitMs(60000);
+    const StationChoice tv{QStringLiteral("ТБ"), channel.url(), {}, {}, titles::Encoding::Auto};
+    const ScheduledRecording plan{tv, kNow.addSecs(60), 10};
+    QCOMPARE(rig.plan().plan(plan), QString());
+    rig.moveTo(plan.start);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.plan().phase(), Phase::Recording, 20000);
+    QVERIFY(rig.recorder().isCopying());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.recorder().currentFile().isEmpty(), 15000);
+    QTest::qWait(2000);
+    rig.moveTo(plan.end());
+    QVERIFY(!rig.recorder().isRecording());
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(rig.recordings.path()).entryList({QStringLiteral("*.ts")}, QDir::Files).size(), 1,
+                              10000);
   }
 
   // The user choosing another station ends the scheduled recording, saying so; the
