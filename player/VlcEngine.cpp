@@ -8,10 +8,10 @@
 
 #include <vlc/vlc.h>
 
-#include "platform/NetworkPolicy.h"
 #include "player/StreamPipe.h"
 #include "player/StreamReader.h"
 #include "player/VideoSurface.h"
+#include "player/VlcEarlyStart.h"
 
 namespace {
 
@@ -45,16 +45,24 @@ VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
 
 VlcEngine::~VlcEngine() { shutdown(); }
 
+// The program's main player takes the libVLC its start began (vlcstart::begin); any
+// other engine starts its own.
 bool VlcEngine::initialise() {
-  QList<QByteArray> arguments;
-  for (const QString& argument : options_.libvlcArguments()) arguments.append(argument.toUtf8());
-  QList<const char*> argv;
-  for (const QByteArray& argument : arguments) argv.append(argument.constData());
-  instance_ = libvlc_new(int(argv.size()), argv.data());
-  if (!instance_) return false;
-  // libVLC puts its own "LibVLC/<version>" after the product, as useragent::http() reads.
-  libvlc_set_user_agent(instance_, useragent::applicationName().constData(), network::userAgent().constData());
-  player_ = libvlc_media_player_new(instance_);
+  const QStringList libvlcArguments = options_.libvlcArguments();
+  const vlcstart::Started early = vlcstart::take(libvlcArguments);
+  if (early.instance) {
+    instance_ = early.instance;
+    player_ = early.player;
+  } else {
+    QList<QByteArray> arguments;
+    for (const QString& argument : libvlcArguments) arguments.append(argument.toUtf8());
+    QList<const char*> argv;
+    for (const QByteArray& argument : arguments) argv.append(argument.constData());
+    instance_ = libvlc_new(int(argv.size()), argv.data());
+    if (!instance_) return false;
+    vlcstart::nameInstance(instance_);
+    player_ = libvlc_media_player_new(instance_);
+  }
   if (!player_) {
     libvlc_release(instance_);
     instance_ = nullptr;
@@ -76,12 +84,16 @@ void VlcEngine::preparePlayer() {
 // libVLC's stop takes the player's audio output down with the stream, and libVLC keeps
 // no volume while no audio output exists: a stream started on a stopped player would
 // be heard at full volume until the volume is set again. A new player has its audio
-// output from the start, so the volume is set before the stream plays.
+// output from the start, so the volume is set before the stream plays. A player that
+// has never played still has the audio output it was made with, and is kept: the first
+// stream then does not wait for a new connection to the sound server.
 void VlcEngine::renewPlayer() {
+  if (!played_) return;
   libvlc_media_player_t* fresh = libvlc_media_player_new(instance_);
   if (!fresh) return;  // the stopped player plays the stream, at full volume
   libvlc_media_player_release(player_);
   player_ = fresh;
+  played_ = false;
   preparePlayer();
 }
 
@@ -271,6 +283,7 @@ void VlcEngine::startMedia(libvlc_media_t* media, bool announcing) {
   renewPlayer();
   libvlc_media_player_set_media(player_, media_);
   if (announcing) announce();
+  played_ = true;
   libvlc_media_player_play(player_);
 }
 
