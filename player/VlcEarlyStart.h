@@ -1,11 +1,9 @@
 #pragma once
 // libVLC's start, begun on a thread of its own the moment the program starts, before the
-// application object and the windows exist. Loading libVLC's module bank, making a media
-// player with its audio output (a connection to the sound server) and loading the
-// modules a radio stream needs (a warm-up on silence, heard nowhere) take some 50 ms;
-// begun here, they run beside the windows' construction instead of between the start-up
-// channel's request and its first sound. The main window's player engine takes what is
-// ready.
+// application object and the windows exist. Loading libVLC's module bank and making a
+// media player with its audio output (a connection to the sound server) take some 15 ms;
+// begun here, they run beside the windows' construction instead of before the start-up
+// channel's request, and the main window's player engine takes what is ready.
 //
 // Threading: begin() once, on the main thread, before any player exists. take() from any
 // thread (a player engine's, in VlcEngine::initialise); it waits for the start to end.

@@ -84,16 +84,14 @@ void VlcEngine::preparePlayer() {
 // libVLC's stop takes the player's audio output down with the stream, and libVLC keeps
 // no volume while no audio output exists: a stream started on a stopped player would
 // be heard at full volume until the volume is set again. A new player has its audio
-// output from the start, so the volume is set before the stream plays. A player that
-// has never played still has the audio output it was made with, and is kept: the first
-// stream then does not wait for a new connection to the sound server.
+// output from the start, so the volume is set before the stream plays. This holds for
+// the first stream too: a player made well before its first stream (at libVLC's start)
+// plays it at full volume, whatever volume it was given meanwhile.
 void VlcEngine::renewPlayer() {
-  if (!played_) return;
   libvlc_media_player_t* fresh = libvlc_media_player_new(instance_);
   if (!fresh) return;  // the stopped player plays the stream, at full volume
   libvlc_media_player_release(player_);
   player_ = fresh;
-  played_ = false;
   preparePlayer();
 }
 
@@ -283,7 +281,6 @@ void VlcEngine::startMedia(libvlc_media_t* media, bool announcing) {
   renewPlayer();
   libvlc_media_player_set_media(player_, media_);
   if (announcing) announce();
-  played_ = true;
   libvlc_media_player_play(player_);
 }
 

@@ -127,7 +127,6 @@ class VlcEngine : public QObject {
   int volume_ = 50;
   bool active_ = false;  // a stream is open: not stopped, ended or failed
   bool paused_ = false;
-  bool played_ = false;   // play was called on player_: its audio output may be gone (renewPlayer)
   bool started_ = false;  // the input has opened and is reading
   bool sounded_ = false;  // this media has played
   PlayerStatus status_;
