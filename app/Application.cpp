@@ -18,8 +18,6 @@
 #include "platform/Accessibility.h"
 #include "platform/Log.h"
 #include "platform/WebEngineBrowser.h"
-#include "player/PlayerOptions.h"
-#include "player/VlcEarlyStart.h"
 #include "skins/SkinEngine.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
@@ -49,8 +47,6 @@ constexpr int kWebStartFallbackMs = 3000;
 }  // namespace
 
 int runKvelora(int argc, char** argv) {
-  // libVLC starts beside everything below; the main window's player takes it.
-  vlcstart::begin(PlayerOptions::fromEnvironment().libvlcArguments());
   chooseDisplayPlatform();
   prepareWebEngine();
   QApplication app(argc, argv);

@@ -8,10 +8,10 @@
 
 #include <vlc/vlc.h>
 
+#include "platform/NetworkPolicy.h"
 #include "player/StreamPipe.h"
 #include "player/StreamReader.h"
 #include "player/VideoSurface.h"
-#include "player/VlcEarlyStart.h"
 
 namespace {
 
@@ -45,24 +45,16 @@ VlcEngine::VlcEngine(const PlayerOptions& options, VideoSurface* surface)
 
 VlcEngine::~VlcEngine() { shutdown(); }
 
-// The program's main player takes the libVLC its start began (vlcstart::begin); any
-// other engine starts its own.
 bool VlcEngine::initialise() {
-  const QStringList libvlcArguments = options_.libvlcArguments();
-  const vlcstart::Started early = vlcstart::take(libvlcArguments);
-  if (early.instance) {
-    instance_ = early.instance;
-    player_ = early.player;
-  } else {
-    QList<QByteArray> arguments;
-    for (const QString& argument : libvlcArguments) arguments.append(argument.toUtf8());
-    QList<const char*> argv;
-    for (const QByteArray& argument : arguments) argv.append(argument.constData());
-    instance_ = libvlc_new(int(argv.size()), argv.data());
-    if (!instance_) return false;
-    vlcstart::nameInstance(instance_);
-    player_ = libvlc_media_player_new(instance_);
-  }
+  QList<QByteArray> arguments;
+  for (const QString& argument : options_.libvlcArguments()) arguments.append(argument.toUtf8());
+  QList<const char*> argv;
+  for (const QByteArray& argument : arguments) argv.append(argument.constData());
+  instance_ = libvlc_new(int(argv.size()), argv.data());
+  if (!instance_) return false;
+  // libVLC puts its own "LibVLC/<version>" after the product, as useragent::http() reads.
+  libvlc_set_user_agent(instance_, useragent::applicationName().constData(), network::userAgent().constData());
+  player_ = libvlc_media_player_new(instance_);
   if (!player_) {
     libvlc_release(instance_);
     instance_ = nullptr;
@@ -85,8 +77,8 @@ void VlcEngine::preparePlayer() {
 // no volume while no audio output exists: a stream started on a stopped player would
 // be heard at full volume until the volume is set again. A new player has its audio
 // output from the start, so the volume is set before the stream plays. This holds for
-// the first stream too: a player made well before its first stream (at libVLC's start)
-// plays it at full volume, whatever volume it was given meanwhile.
+// the first stream too: the player made at libVLC's start, given its volume then, plays
+// its first stream at full volume.
 void VlcEngine::renewPlayer() {
   libvlc_media_player_t* fresh = libvlc_media_player_new(instance_);
   if (!fresh) return;  // the stopped player plays the stream, at full volume

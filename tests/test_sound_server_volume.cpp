@@ -1,10 +1,7 @@
 // The volume the desktop's sound server gives the player's stream, read through a
 // private PulseAudio with a null sink: each stream is heard from its first sound at
 // the volume the slider shows, at start-up, after a change before the first stream,
-// on the next channel and after a stop; and at start-up on the libVLC the program's
-// start began early (vlcstart), whose player was made before the volume was known,
-// and when that early start was begun for other arguments than the player's own.
-// Skips where PulseAudio cannot run.
+// on the next channel and after a stop. Skips where PulseAudio cannot run.
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +14,6 @@
 
 #include <memory>
 
-#include "player/VlcEarlyStart.h"
 #include "player/VlcPlayer.h"
 #include "support/StreamServer.h"
 
@@ -129,7 +125,7 @@ class StreamWatch {
   QMap<int, QList<int>> seen_;
 };
 
-enum class Route { StartUp, SetBeforehand, NextChannel, AfterStop, EarlyStart, EarlySetBeforehand, EarlyOther };
+enum class Route { StartUp, SetBeforehand, NextChannel, AfterStop };
 
 bool playing(VlcPlayer& player) { return player.state().state == PlayerState::Playing; }
 
@@ -164,22 +160,15 @@ class SoundServerVolumeTest : public QObject {
     QTest::newRow("set before the first stream") << Route::SetBeforehand << 30;
     QTest::newRow("the next channel") << Route::NextChannel << 70;
     QTest::newRow("play after stop") << Route::AfterStop << 50;
-    QTest::newRow("early start, the slider untouched") << Route::EarlyStart << 50;
-    QTest::newRow("early start, set before the first stream") << Route::EarlySetBeforehand << 30;
-    QTest::newRow("early start for other arguments") << Route::EarlyOther << 40;
   }
   void firstSoundAtTheSliderVolume() {
     QFETCH(Route, route);
     QFETCH(int, volume);
     const QString tone = streams_->url(QStringLiteral("/tone.mp3"));
-    const PlayerOptions options;  // the desktop's sound server, as the program has it
-    if (route == Route::EarlyStart || route == Route::EarlySetBeforehand) vlcstart::begin(options.libvlcArguments());
-    if (route == Route::EarlyOther) vlcstart::begin(options.libvlcArguments() << QStringLiteral("--no-sout-all"));
-    VlcPlayer player(nullptr, options);
+    VlcPlayer player(nullptr, PlayerOptions());  // the desktop's sound server, as the program has it
     std::unique_ptr<StreamWatch> watch;
-    if (route != Route::NextChannel && route != Route::AfterStop) {
-      if (route == Route::SetBeforehand || route == Route::EarlySetBeforehand || route == Route::EarlyOther)
-        player.setVolume(volume);
+    if (route == Route::StartUp || route == Route::SetBeforehand) {
+      if (route == Route::SetBeforehand) player.setVolume(volume);
       watch = std::make_unique<StreamWatch>(*sound_);
       player.setURL(tone);
     } else {
