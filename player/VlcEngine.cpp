@@ -77,7 +77,9 @@ void VlcEngine::preparePlayer() {
 // libVLC's stop takes the player's audio output down with the stream, and libVLC keeps
 // no volume while no audio output exists: a stream started on a stopped player would
 // be heard at full volume until the volume is set again. A new player has its audio
-// output from the start, so the volume is set before the stream plays.
+// output from the start, so the volume is set before the stream plays. This holds for
+// the first stream too: the player made at libVLC's start, given its volume then, plays
+// its first stream at full volume.
 void VlcEngine::renewPlayer() {
   libvlc_media_player_t* fresh = libvlc_media_player_new(instance_);
   if (!fresh) return;  // the stopped player plays the stream, at full volume
