@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     std::printf("frames %.0f\nseconds %.2f\ngui_us_per_frame %.1f\nprocess_us_per_frame %.1f\n", shown, wall,
                 gui / shown * 1e6, process / shown * 1e6);
     std::printf("gui_cpu_percent %.3f\nprocess_cpu_percent %.3f\n", gui / wall * 100, process / wall * 100);
-    std::printf("frame %dx%d format %d\nbacking_store_format %d\n", frame.width(), frame.height(), int(frame.format()),
-                store ? int(store->format()) : -1);
+    const QRect placed = player->picture().placed(player->rect());
+    std::printf("frame %dx%d format %d, shown at %dx%d\nbacking_store_format %d\n", frame.width(), frame.height(),
+                int(frame.format()), placed.width(), placed.height(), store ? int(store->format()) : -1);
     std::fflush(stdout);
     QCoreApplication::exit(0);
   });

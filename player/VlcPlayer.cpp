@@ -217,8 +217,10 @@ void VlcPlayer::showStatus(const PlayerStatus& status) {
 
 // A frame that goes where the one before went repaints its own rectangle only: the
 // black around it is already there, and whatever overlaps the player outside the
-// picture (or outside its mask) is not painted again. A frame whose place changed
-// repaints the whole area.
+// picture (or outside its mask) is not painted again. It is painted and flushed at
+// once, in the event that brought it, rather than in one more pass of the event loop;
+// frames never queue up here, as the surface hands over one at a time. A frame whose
+// place changed repaints the whole area.
 void VlcPlayer::showFrame(const QImage& frame) {
   QWidget* shownIn = fullScreen_ && fullScreen_->isVisible() ? static_cast<QWidget*>(fullScreen_.get()) : this;
   const QRect area = shownIn->rect();
@@ -228,7 +230,7 @@ void VlcPlayer::showFrame(const QImage& frame) {
   const QRect after = picture_.placed(area);
   if (before != after) return shownIn->update();
   const QRect visible = shownIn->mask().isEmpty() ? after : after & shownIn->mask().boundingRect();
-  if (!visible.isEmpty()) shownIn->update(visible);
+  if (!visible.isEmpty()) shownIn->repaint(visible);
 }
 
 void VlcPlayer::paintEvent(QPaintEvent* event) {
