@@ -1,6 +1,7 @@
 #include "player/FullScreenVideo.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "player/VideoPicture.h"
@@ -13,9 +14,9 @@ FullScreenVideo::FullScreenVideo(const VideoPicture& picture)
   setWindowTitle(QStringLiteral("Kvelora"));
 }
 
-void FullScreenVideo::paintEvent(QPaintEvent*) {
+void FullScreenVideo::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  picture_.paint(painter, rect());
+  picture_.paint(painter, rect(), event->region());
 }
 
 void FullScreenVideo::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,6 @@
 #include "player/VideoPicture.h"
 
 #include <QPainter>
-#include <QRegion>
 
 void VideoPicture::setFormat(QSize visible, int sarNum, int sarDen) {
   visible_ = visible;
@@ -17,15 +16,12 @@ QSize VideoPicture::displaySize() const {
   return QSize(visible.width(), int(qint64(visible.height()) * sarDen_ / sarNum_));
 }
 
-void VideoPicture::paint(QPainter& painter, const QRect& area) const {
-  if (frame_.isNull()) {
-    painter.fillRect(area, Qt::black);
-    return;
-  }
-  const QRect target = placement(displaySize(), area);
+void VideoPicture::paint(QPainter& painter, const QRect& area, const QRegion& exposed) const {
+  const QRegion shown = exposed.intersected(area);
+  const QRect target = placed(area);
   // Black only around the picture, which covers the rest.
-  const QRegion around = QRegion(area) - QRegion(target);
-  for (const QRect& part : around) painter.fillRect(part, Qt::black);
+  for (const QRect& part : shown.subtracted(QRegion(target))) painter.fillRect(part, Qt::black);
+  if (target.isEmpty() || !shown.intersects(target)) return;
   // libVLC already delivers the picture at the size it is shown in; only a
   // difference (a frame from before a resize, a non-square sample aspect) is scaled.
   if (target.size() != frame_.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -2,8 +2,11 @@
 // The latest video frame and how it is drawn: the whole picture (libVLC delivers it
 // already fitted to the area), at the stream's display aspect, centred on black,
 // scaled down to fit the area but never enlarged past the stream's own size.
+// A paint draws only what it is asked to expose: a new frame in the same place
+// needs its own rectangle drawn again and nothing around it. GUI thread only.
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 class QPainter;
@@ -19,7 +22,12 @@ class VideoPicture {
   const QImage& frame() const { return frame_; }
 
   QSize displaySize() const;  // visible size corrected for the sample aspect
-  void paint(QPainter& painter, const QRect& area) const;
+  // Where the current frame goes in `area` (empty while there is none).
+  QRect placed(const QRect& area) const { return placement(displaySize(), area); }
+  // Draws the part `exposed` of `area`: black around the picture, the picture itself
+  // a plain copy when the frame has the size it is shown at.
+  void paint(QPainter& painter, const QRect& area, const QRegion& exposed) const;
+  void paint(QPainter& painter, const QRect& area) const { paint(painter, area, QRegion(area)); }
 
   // Where a picture of `picture` size goes in `area`: kept in aspect, shrunk to fit,
   // never enlarged, centred.

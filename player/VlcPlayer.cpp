@@ -215,18 +215,27 @@ void VlcPlayer::showStatus(const PlayerStatus& status) {
   if (!sameWords) Q_EMIT StatusChange();
 }
 
+// A frame that goes where the one before went repaints its own rectangle only: the
+// black around it is already there, and whatever overlaps the player outside the
+// picture (or outside its mask) is not painted again. It is painted and flushed at
+// once, in the event that brought it, rather than in one more pass of the event loop;
+// frames never queue up here, as the surface hands over one at a time. A frame whose
+// place changed repaints the whole area.
 void VlcPlayer::showFrame(const QImage& frame) {
+  QWidget* shownIn = fullScreen_ && fullScreen_->isVisible() ? static_cast<QWidget*>(fullScreen_.get()) : this;
+  const QRect area = shownIn->rect();
+  const QRect before = picture_.placed(area);
   picture_.setFrame(frame);
   ++framesShown_;
-  if (fullScreen_ && fullScreen_->isVisible())
-    fullScreen_->update();
-  else
-    update();
+  const QRect after = picture_.placed(area);
+  if (before != after) return shownIn->update();
+  const QRect visible = shownIn->mask().isEmpty() ? after : after & shownIn->mask().boundingRect();
+  if (!visible.isEmpty()) shownIn->repaint(visible);
 }
 
-void VlcPlayer::paintEvent(QPaintEvent*) {
+void VlcPlayer::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  picture_.paint(painter, rect());
+  picture_.paint(painter, rect(), event->region());
 }
 
 void VlcPlayer::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegion>
 #include <QSlider>
 #include <QTimer>
 
@@ -161,6 +162,10 @@ void TForm1::buildVideoGroup() {
   sGroupBox1 = groupBox(sGroupBox2, "sGroupBox1", {}, QRect(2, 274, 301, 25));
   sGroupBox1->setEnabled(false);
   sGroupBox1->raise();
+  // The strip covers the player's foot: the player is cut off there, so those rows
+  // show the strip over its backdrop, never the video, and a frame repaints no part
+  // of the strip.
+  WMP->setMask(QRegion(WMP->rect()).subtracted(QRegion(sGroupBox1->geometry().translated(-WMP->pos()))));
   ticker_ = new TickerLabel(sGroupBox1);
   sLabel4 = ticker_;
   sLabel4->setObjectName("sLabel4");

@@ -42,6 +42,7 @@ struct Stream {
   QByteArray media;  // what an audio stream loops: the MP3 fixture unless the path names another
   QByteArray lastTitle;
   bool titleSent = false;
+  const AsfLoop* asf = nullptr;  // the ASF file a video stream loops
   qint64 asfIndex = 0;
   QByteArray asfPending;  // the rest of the packet being sent
   qint64 sinceMeta = 0;
@@ -61,7 +62,8 @@ class StreamServerWorker : public QObject {
         aac_(readFixture("tone-1khz.aac")),
         ogg_(readFixture("tone-1khz.ogg")),
         chained_(readFixture("chained-titles.ogg")),
-        asf_(readFixture("bars-440hz.asf")) {}
+        asf_(readFixture("bars-440hz.asf")),
+        tallAsf_(readFixture("blue-over-green-160x320.asf")) {}
 
   quint16 listen() {
     connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
@@ -231,8 +233,10 @@ class StreamServerWorker : public QObject {
       stream.bytesPerSecond = 1;
     } else if (path == QLatin1String("/noise.mp3")) {
       stream.kind = Stream::Kind::Noise;
-    } else if (path == QLatin1String("/bars.asf") && !asf_.header().isEmpty()) {
+    } else if ((path == QLatin1String("/bars.asf") && !asf_.header().isEmpty()) ||
+               (path == QLatin1String("/tall.asf") && !tallAsf_.header().isEmpty())) {
       stream.kind = Stream::Kind::Asf;
+      stream.asf = path == QLatin1String("/tall.asf") ? &tallAsf_ : &asf_;
       headers = "HTTP/1.0 200 OK\r\nContent-Type: video/x-ms-asf\r\nCache-Control: no-cache\r\n";
     } else {
       socket->write("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 9\r\n\r\nNot found");
@@ -240,7 +244,7 @@ class StreamServerWorker : public QObject {
       return;
     }
     socket->write(headers + "\r\n");
-    if (stream.kind == Stream::Kind::Asf) socket->write(asf_.header());
+    if (stream.kind == Stream::Kind::Asf) socket->write(stream.asf->header());
     stream.clock.start();
     streams_.emplace_back(socket, stream);
     send(socket, streams_.back().second);
@@ -266,7 +270,7 @@ class StreamServerWorker : public QObject {
   // Returns false when the stream has ended and the connection should close.
   bool send(QTcpSocket* socket, Stream& s) {
     const qint64 now = s.clock.elapsed();
-    const int rate = s.kind == Stream::Kind::Asf ? asf_.bytesPerSecond() : kMp3BytesPerSecond;
+    const int rate = s.kind == Stream::Kind::Asf ? s.asf->bytesPerSecond() : kMp3BytesPerSecond;
     if (s.jitter) {
       if (now < s.pausedUntilMs) return true;
       if (QRandomGenerator::global()->bounded(10) == 0)
@@ -281,7 +285,7 @@ class StreamServerWorker : public QObject {
     while (due > 0) {
       QByteArray chunk;
       if (s.kind == Stream::Kind::Asf) {
-        if (s.asfPending.isEmpty()) s.asfPending = asf_.packet(s.asfIndex++);
+        if (s.asfPending.isEmpty()) s.asfPending = s.asf->packet(s.asfIndex++);
         chunk = s.asfPending.left(int(due));
         s.asfPending.remove(0, chunk.size());
       } else if (s.kind == Stream::Kind::Noise) {
@@ -325,6 +329,7 @@ class StreamServerWorker : public QObject {
   QByteArray ogg_;
   QByteArray chained_;
   AsfLoop asf_;
+  AsfLoop tallAsf_;
   std::vector<std::pair<QPointer<QTcpSocket>, Stream>> streams_;
 };
 

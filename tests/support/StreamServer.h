@@ -24,6 +24,8 @@
 //   /moved.mp3   302 Found, pointing at /radio.mp3
 //   /bars.asf    endless live ASF: WMV colour bars 176x144 and a 440 Hz WMA tone; the
 //                header is sent once and the packets loop with their times moved on
+//   /tall.asf    the same kind of stream, video only: 160x320, its top half blue
+//                (#2040ff), its bottom half green (#20e040)
 //   /dies.mp3    the MP3 stream for about two seconds, then the connection closes
 //   /stalls.mp3  the MP3 stream for about two seconds, then nothing, connection kept open
 //   /jitter.mp3  the MP3 stream in bursts with random gaps of up to 400 ms
