@@ -67,6 +67,28 @@ class StationsWindowTest : public QObject {
     QCOMPARE(Form1->N2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
   }
 
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages whatever control has the focus, a combo
+  // box (which takes other keys as a search) included, and round from the last page.
+  void ctrlTabTurnsPagesFromAnyControl() {
+    StationsWindow* window = open();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTabWidget* tabs = window->tabs;
+    tabs->setCurrentWidget(window->favouritesPage);
+    QComboBox* combo = window->favouritesPage->titleEncoding;
+    combo->setEnabled(true);
+    combo->setFocus();
+    QVERIFY(combo->hasFocus());
+    QTest::keyClick(combo, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), (tabs->indexOf(window->favouritesPage) + 1) % tabs->count());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentWidget(), window->favouritesPage);
+    tabs->setCurrentIndex(tabs->count() - 1);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab,
+                    Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+  }
+
   void addressPlaysAndBecomesTheStartUpChannel() {
     AddressPage* page = open()->addressPage;
     page->addressBox->setEditText(QStringLiteral(" radio.example:8000/live "));

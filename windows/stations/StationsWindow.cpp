@@ -1,6 +1,7 @@
 #include "windows/stations/StationsWindow.h"
 
 #include <QLabel>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +47,15 @@ StationsWindow::StationsWindow(const QString& settingsFolder,
   auto* layout = new QVBoxLayout(client());
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(tabs);
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any control of the window: a combo
+  // box or a list in focus would otherwise take them as typing and keep the page.
+  const auto turn = [this](int by) {
+    tabs->setCurrentIndex((tabs->currentIndex() + by + tabs->count()) % tabs->count());
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this, [turn] { turn(1); });
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(-1); });
 
   connect(addressPage, &AddressPage::play, this, &StationsWindow::playRequested);
   connect(cataloguePage, &CataloguePage::play, this, &StationsWindow::playRequested);
