@@ -277,6 +277,7 @@ void VlcEngine::startMedia(libvlc_media_t* media, bool announcing) {
   if (announcing) ++generation_;
   failureLog_.reset();
   surface_->setSourceFormat(QSize(), 1, 1);
+  videoSizeTries_ = 0;
   renewPlayer();
   libvlc_media_player_set_media(player_, media_);
   if (announcing) announce();
@@ -333,6 +334,7 @@ void VlcEngine::handle(const Event& event) {
       break;
     case libvlc_MediaPlayerTimeChanged:
       progress();
+      if (videoSizeTries_ > 0 && (readVideoFormat() || --videoSizeTries_ == 0)) videoSizeTries_ = 0;
       if (status_.state == PlayerState::Opening || status_.state == PlayerState::Reconnecting) reportPlaying();
       break;
     case libvlc_MediaPlayerPaused:
@@ -352,7 +354,7 @@ void VlcEngine::handle(const Event& event) {
       applyVolume();
       readVideoFormat();
       break;
-    case libvlc_MediaPlayerVout: readVideoFormat(); break;
+    case libvlc_MediaPlayerVout: videoSizeTries_ = readVideoFormat() ? 0 : kVideoSizeTries; break;
     case libvlc_MediaMetaChanged: readTitle(); break;
     default: break;
   }
@@ -454,8 +456,9 @@ void VlcEngine::cancelRetry() {
   reconnect_.reset();
 }
 
-void VlcEngine::readVideoFormat() {
-  if (!media_) return;
+bool VlcEngine::readVideoFormat() {
+  if (!media_) return false;
+  bool known = false;
   libvlc_media_track_t** tracks = nullptr;
   const unsigned count = libvlc_media_tracks_get(media_, &tracks);
   for (unsigned i = 0; i < count; ++i) {
@@ -464,10 +467,12 @@ void VlcEngine::readVideoFormat() {
       const QSize visible(int(track->video->i_width), int(track->video->i_height));
       surface_->setSourceFormat(visible, int(track->video->i_sar_num), int(track->video->i_sar_den));
       Q_EMIT videoFormatChanged(visible, int(track->video->i_sar_num), int(track->video->i_sar_den));
+      known = true;
       break;
     }
   }
   if (tracks) libvlc_media_tracks_release(tracks, count);
+  return known;
 }
 
 // A stream libVLC reads itself reports its title through libVLC, in UTF-8; the reader

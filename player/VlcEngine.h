@@ -76,6 +76,7 @@ class VlcEngine : public QObject {
 
   // Bytes from the reader that libVLC takes without a sound are not media.
   static constexpr qint64 kNotMediaBytes = 32 * 1024;
+  static constexpr int kVideoSizeTries = 40;  // time changes to wait for a picture's size
 
  Q_SIGNALS:
   void statusChanged(const PlayerStatus& status);
@@ -106,7 +107,7 @@ class VlcEngine : public QObject {
   void fail(FailureCause cause);  // the stream stopped by itself: try again or show why
   void retry();
   void cancelRetry();
-  void readVideoFormat();
+  bool readVideoFormat();  // whether the video's size is known
   void readTitle();
   void showTitle(const QString& title);
   void report(PlayerState state, int percent = 0);
@@ -137,6 +138,9 @@ class VlcEngine : public QObject {
   QByteArray rawTitle_;               // the reader's last title, as sent
   QString tagTitle_;                  // the song's title in the stream's own tags (Ogg comments)
   titles::Encoding titleEncoding_ = titles::Encoding::Auto;
+  // A picture shows but its size is not known yet (MPEG-TS names it only once its
+  // packets are read, with no event): it is read again as playing time passes.
+  int videoSizeTries_ = 0;
   std::atomic<unsigned> generation_{0};  // events of an earlier stream are ignored
   // Reconnecting a stream that dropped.
   Reconnect reconnect_;

@@ -12,6 +12,7 @@
 #include "player/FullScreenVideo.h"
 #include "player/VideoSurface.h"
 #include "player/VlcPlayer.h"
+#include "support/LiveHls.h"
 #include "support/SilentPlayer.h"
 #include "support/StreamServer.h"
 
@@ -86,6 +87,19 @@ class VideoOutputTest : public QObject {
     QCOMPARE(image.bytesPerLine() % 32, 0);
     QVERIFY(hasColour(image.copy(0, image.height() - 4, image.width(), 4)));  // bars down to the last row
     QCOMPARE(VideoPicture::placement(player->picture().displaySize(), player->rect()).size(), frame);
+  }
+
+  // H.264 in MPEG-TS (a live HLS channel) names its picture size only once its packets
+  // have been read, and the decoder pads its picture (144 lines become 162): the
+  // picture is still shown at the stream's own 176x144, not stretched.
+  void h264InTsKeepsItsAspect() {
+    LiveHls channel;
+    auto player = makePlayer(QSize(292, 265));
+    player->show();
+    // The variant playlist itself: a master playlist would name the size beforehand.
+    player->setURL(QString(channel.url()).replace(QStringLiteral("/live.m3u8"), QStringLiteral("/variant.m3u8")));
+    QTRY_VERIFY_WITH_TIMEOUT(!player->picture().isEmpty(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->picture().placed(player->rect()).size(), QSize(176, 144), 5000);
   }
 
   // Many frames pass through at most three buffers, none copied on the way.
