@@ -243,6 +243,9 @@ class RecorderTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
     QCOMPARE(QFileInfo(finished[0][0].toString()).fileName(), kStation + QStringLiteral(" - Пісня A (з середини).mp3"));
     QTRY_VERIFY(!recorder.currentFile().isEmpty());
+    // Some frames of the next song first: a file of one frame plays, but ffmpeg's
+    // reader takes a lone frame for a broken index and says so.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recorder.currentFile() + recording::partSuffix()).size() > 2000, 5000);
     player.stop();
     QTRY_VERIFY(!recorder.isRecording());
     QCOMPARE(recorder.status(), QStringLiteral("Запис зупинено: відтворення зупинено."));
