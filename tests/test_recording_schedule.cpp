@@ -218,6 +218,11 @@ class RecordingScheduleTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(rig.plan().phase(), Phase::Recording, 20000);
     QVERIFY(rig.recorder().isCopying());
     QTRY_VERIFY_WITH_TIMEOUT(!rig.recorder().currentFile().isEmpty(), 15000);
+    // The page says that the channel was opened a second time for the recording.
+    auto* page = Form1->stationsWindow()->tabs->findChild<RecordingsPage*>();
+    QVERIFY(page);
+    QTRY_VERIFY2(page->status->text().contains(QStringLiteral("друге з'єднання з сервером")),
+                 qPrintable(page->status->text()));
     QTest::qWait(2000);
     rig.moveTo(plan.end());
     QVERIFY(!rig.recorder().isRecording());

@@ -120,7 +120,11 @@ void RecordingsPage::showStatus() {
   folderLabel->setText(QStringLiteral("Тека записів: ") + QDir::toNativeSeparators(folder_->path()));
   if (!recorder_) return;
   const QString file = recorder_->currentFile();
-  if (recorder_->isRecording())
+  if (recorder_->isRecording() && recorder_->isCopying())
+    status->setText(QStringLiteral("Запис іде у файл «%1». Для запису потік відкрито ще раз: це друге з'єднання з "
+                                   "сервером.")
+                        .arg(QFileInfo(file).fileName()));
+  else if (recorder_->isRecording())
     status->setText(file.isEmpty() ? QStringLiteral("Запис іде; файл почнеться, щойно стане відома назва пісні.")
                                    : QStringLiteral("Запис іде у файл «%1».").arg(QFileInfo(file).fileName()));
   else
