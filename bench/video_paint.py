@@ -101,11 +101,11 @@ def main():
     measure.interrupt_as_exit()
     own = os.path.join(os.path.abspath(args.build), "bench", "bench_video_paint")
     candidates = {}  # name -> (binary, extra libVLC options)
-    for spec in args.candidate:
-        name, path = spec.split("=", 1)
+    for given in args.candidate:
+        name, path = given.split("=", 1)
         candidates[name] = (os.path.abspath(path), "")
-    for spec in args.vlc_args:
-        name, options = spec.split("=", 1)
+    for given in args.vlc_args:
+        name, options = given.split("=", 1)
         candidates[name] = (own, options)
     if not candidates:
         candidates["this"] = (own, "")
