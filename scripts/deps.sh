@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh run|test|package
 set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-svg-dev
-       libqt6svg6 libqt6sql6-sqlite qt6-qpa-plugins libgl-dev libvlc-dev vlc-plugin-base fonts-liberation2)
+       libqt6svg6 libqt6sql6-sqlite qt6-qpa-plugins libgl-dev libxcb1-dev libvlc-dev vlc-plugin-base fonts-liberation2)
 test=(xvfb openbox trayer xdotool x11-utils imagemagick ffmpeg vlc-bin clang libclang-rt-14-dev util-linux xclip
       dbus-daemon playerctl libglib2.0-bin dpkg-dev lintian desktop-file-utils appstream clang-format qt6-wayland
       at-spi2-core python3-pyatspi gir1.2-atspi-2.0 pulseaudio pulseaudio-utils)

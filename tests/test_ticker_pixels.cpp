@@ -18,64 +18,11 @@
 #include "skins/SkinManager.h"
 #include "skins/SkinTable.h"
 #include "support/Harness.h"
+#include "support/TickerStrip.h"
 #include "windows/TickerLabel.h"
 #include "windows/Unit1.h"
 
-namespace {
-
-constexpr int kStartLeft = 16;
-
-// The ticker's left edge after one more tick, for a label of this width.
-int nextLeft(int left, int width) {
-  --left;
-  if (left + width < 0) left = Form1->Width();
-  return left;
-}
-
-// The largest difference of one colour channel between two pictures of one size
-// (256 when the sizes differ). Text drawn into a picture and copied may round a little.
-int largestDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 256;
-  const QImage p = a.convertToFormat(QImage::Format_ARGB32);
-  const QImage q = b.convertToFormat(QImage::Format_ARGB32);
-  int largest = 0;
-  for (int y = 0; y < p.height(); ++y) {
-    const auto* lineP = reinterpret_cast<const QRgb*>(p.constScanLine(y));
-    const auto* lineQ = reinterpret_cast<const QRgb*>(q.constScanLine(y));
-    for (int x = 0; x < p.width(); ++x) {
-      largest = std::max({largest, std::abs(qRed(lineP[x]) - qRed(lineQ[x])),
-                          std::abs(qGreen(lineP[x]) - qGreen(lineQ[x])), std::abs(qBlue(lineP[x]) - qBlue(lineQ[x]))});
-    }
-  }
-  return largest;
-}
-
-// The strip as the window draws it, with everything under and over it.
-QImage strip() {
-  const QRect area(Form1->sGroupBox1->mapTo(Form1, QPoint(0, 0)), Form1->sGroupBox1->size());
-  return Form1->grab(area).toImage();
-}
-
-// The strip a plain label of the ticker's text, font and colours draws at `left`.
-QImage referenceStrip(int left) {
-  QLabel reference(Form1->sGroupBox1);
-  reference.setText(Form1->sLabel4->text());
-  reference.setFont(Form1->sLabel4->font());
-  reference.setPalette(Form1->sLabel4->palette());
-  reference.setGeometry(left, Form1->sLabel4->y(), Form1->sLabel4->width(), Form1->sLabel4->height());
-  reference.setVisible(!reference.text().isEmpty());
-  // Only the reference on the bare strip: the ticker and whatever it draws with are put away.
-  QList<QWidget*> putAway;
-  for (QWidget* child : Form1->sGroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child != &reference && !child->isHidden()) putAway.append(child);
-  }
-  for (QWidget* child : putAway) child->hide();
-  QImage picture = strip();
-  for (QWidget* child : putAway) child->show();
-  return picture;
-}
-
-}  // namespace
+using namespace tickerstrip;
 
 class TickerPixelsTest : public QObject {
   Q_OBJECT
@@ -120,7 +67,7 @@ class TickerPixelsTest : public QObject {
         if (std::find(std::begin(wanted), std::end(wanted), left) != std::end(wanted) && !shown.contains(left)) {
           shown.append(left);
           QCOMPARE(Form1->sLabel4->x(), left);
-          const int difference = largestDifference(strip(), referenceStrip(left));
+          const int difference = largestDifference(drawn(), reference(left));
           QVERIFY2(
               difference <= 2,
               qPrintable(QStringLiteral("%1 at tick %2 (x %3): %4").arg(text).arg(tick).arg(left).arg(difference)));
@@ -162,7 +109,7 @@ class TickerPixelsTest : public QObject {
     QVERIFY(Form1->sLabel4->isHidden());
     QTest::qWait(400);  // about 25 ticks the ticker would have made
     const qint64 lowest = 400 / 16;
-    const QImage blank = strip();
+    const QImage blank = drawn();
     player->reportStatus(QStringLiteral("Буферизація 40 %"));
     const qint64 highest = emptyFor.elapsed() / 16;
     QVERIFY(Form1->Timer1->isActive());
@@ -177,8 +124,8 @@ class TickerPixelsTest : public QObject {
       left = nextLeft(left, 3);
     }
     QVERIFY2(possible.contains(Form1->sLabel4->x()), qPrintable(QString::number(Form1->sLabel4->x())));
-    QVERIFY(largestDifference(strip(), referenceStrip(Form1->sLabel4->x())) <= 2);
-    QVERIFY(largestDifference(blank, referenceStrip(-1000)) <= 2);  // the empty strip showed nothing
+    QVERIFY(largestDifference(drawn(), reference(Form1->sLabel4->x())) <= 2);
+    QVERIFY(largestDifference(blank, reference(-1000)) <= 2);  // the empty strip showed nothing
 
     // Hidden, the window does not tick either; shown again with a status, it ticks.
     Form1->hide();

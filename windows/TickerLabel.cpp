@@ -3,8 +3,12 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
+
+#include "platform/X11Row.h"
 
 int ticker::leftAfter(int left, int width, int wrapTo, qint64 ticks) {
   if (ticks <= 0) return left;
@@ -21,9 +25,15 @@ int ticker::leftAfter(int left, int width, int wrapTo, qint64 ticks) {
 // window draws beneath it, taken again when the look or the size changes. The picture
 // is taken outside any paint (a widget cannot be rendered from within a paint of its
 // window): until it is, the row is hidden and the label beneath paints itself.
+// A tick (the label moved, nothing else changed) is drawn straight into the window
+// where X11Row can: the row's picture, kept on the X server, moves a pixel and takes
+// one new column. While the row stands, the label's moves mark nothing for Qt to
+// repaint (it is not shown on screen: the row draws it), and Qt paints the row only
+// when something besides a move changed; an exposure of the window repaints it, so
+// Qt's own copy of the window is never shown out of date.
 class TickerRow : public QWidget {
  public:
-  TickerRow(QWidget* strip, TickerLabel* label) : QWidget(strip), label_(label) {
+  TickerRow(QWidget* strip, TickerLabel* label) : QWidget(strip), label_(label), x11_(this) {
     setObjectName(QStringLiteral("tickerRow"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -32,21 +42,48 @@ class TickerRow : public QWidget {
     label->installEventFilter(this);
     strip->installEventFilter(this);
     if (QWidget* top = strip->window(); top != strip) top->installEventFilter(this);
-    hide();
+    stand(false);
     retakeBackground();
   }
 
   // Repaints where the text stood and where it stands now.
   void follow() {
-    const QRect now = label_->isHidden() ? QRect() : QRect(label_->x(), 0, label_->width(), height());
+    const QRect now = textRect();
     update(QRegion(shown_).united(now));
+    shown_ = now;
+  }
+
+  // The label moved: drawn straight into the window when only its place changed and
+  // the window allows it, otherwise repainted as any change is.
+  void moved() {
+    const QRect now = textRect();
+    if (now.isEmpty() || now.size() != shown_.size() || !x11_.usable()) return follow();
+    watchExposure();
+    if (x11_.holds() && now.x() == shown_.x() - 1 && flatTo_ - flatFrom_ >= 2) {
+      // The flat stretch moves a pixel and takes a new last column; the rest (the
+      // strip's frame, at its ends) is drawn anew.
+      x11_.scrollLeft(flatFrom_, flatTo_);
+      x11_.putColumns(composed(flatTo_ - 1, 1), flatTo_ - 1);
+      if (flatFrom_ > 0) x11_.putColumns(composed(0, flatFrom_), 0);
+      if (flatTo_ < width()) x11_.putColumns(composed(flatTo_, width() - flatTo_), flatTo_);
+      x11_.show();
+    } else {
+      x11_.draw(composed(0, width()));
+    }
     shown_ = now;
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == exposed_) {
+      // An exposure (a paint of an exposed window) puts back Qt's copy, whose text has an earlier place.
+      if ((event->type() == QEvent::Expose || event->type() == QEvent::Paint) && x11_.holds()) update();
+      return false;
+    }
     switch (event->type()) {
       case QEvent::Move:
+        if (watched == label_) moved();
+        break;
       case QEvent::Show:
       case QEvent::Hide:
         if (watched == label_) follow();
@@ -76,6 +113,7 @@ class TickerRow : public QWidget {
   }
 
   void paintEvent(QPaintEvent* event) override {
+    x11_.forget();  // what Qt paints now replaces the picture on the server
     const qreal ratio = background_.devicePixelRatio();
     QPainter painter(this);
     const QRect area = event->rect();
@@ -87,10 +125,19 @@ class TickerRow : public QWidget {
   }
 
  private:
+  QRect textRect() const { return label_->isHidden() ? QRect() : QRect(label_->x(), 0, label_->width(), height()); }
+
+  // Shows or hides the row; while it stands, the label beneath is drawn by the row
+  // alone, so the label's moves mark nothing for Qt to repaint.
+  void stand(bool on) {
+    label_->setAttribute(Qt::WA_DontShowOnScreen, on);
+    setVisible(on);
+  }
+
   // Hides the row now and shows it again, with a new picture of what lies beneath,
   // once the events in hand are done.
   void retakeBackground() {
-    hide();
+    stand(false);
     if (retaking_) return;
     retaking_ = true;
     QMetaObject::invokeMethod(
@@ -98,9 +145,33 @@ class TickerRow : public QWidget {
         [this] {
           retaking_ = false;
           takeBackground();
-          show();
+          stand(true);
         },
         Qt::QueuedConnection);
+  }
+
+  // Watches the window's exposures once it has a native window.
+  void watchExposure() {
+    QWindow* handle = window()->windowHandle();
+    if (handle == exposed_) return;
+    if (exposed_) exposed_->removeEventFilter(this);
+    exposed_ = handle;
+    if (handle) handle->installEventFilter(this);
+  }
+
+  // Columns [left, left + count) of the row as paintEvent draws them, in an image.
+  QImage composed(int left, int count) {
+    if (pictureKey_ != label_->picture().cacheKey()) {
+      pictureImage_ = label_->picture().toImage();
+      pictureKey_ = label_->picture().cacheKey();
+    }
+    QImage image(count, height(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, backgroundImage_, left, 0, count, height());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (label_->y() == y()) painter.drawImage(label_->x() - left, 0, pictureImage_);
+    return image;
   }
 
   // What the window, the panels and the strip draw here, without their children.
@@ -121,10 +192,41 @@ class TickerRow : public QWidget {
       const QRect here(mapTo(widget, QPoint(0, 0)), size());
       widget->render(&background_, QPoint(), QRegion(here), QWidget::RenderFlags());
     }
+    backgroundImage_ = background_.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    findFlatStretch();
+    x11_.forget();
+  }
+
+  // The longest stretch of columns where each line of the background is one colour:
+  // there the row's picture can move along without its background.
+  void findFlatStretch() {
+    flatFrom_ = flatTo_ = 0;
+    const int lines = backgroundImage_.height(), columns = backgroundImage_.width();
+    auto sameAsNext = [&](int x) {
+      for (int line = 0; line < lines; ++line) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(backgroundImage_.constScanLine(line));
+        if (pixels[x] != pixels[x + 1]) return false;
+      }
+      return true;
+    };
+    for (int x = 0, from = 0; x < columns; ++x) {
+      if (x + 1 < columns && sameAsNext(x)) continue;
+      if (x + 1 - from > flatTo_ - flatFrom_) {
+        flatFrom_ = from;
+        flatTo_ = x + 1;
+      }
+      from = x + 1;
+    }
   }
 
   TickerLabel* label_;
+  X11Row x11_;
+  QPointer<QWindow> exposed_;
   QPixmap background_;
+  QImage backgroundImage_;         // the same, for drawing into images
+  int flatFrom_ = 0, flatTo_ = 0;  // columns [from, to) of the background are alike
+  QImage pictureImage_;            // the label's picture, for drawing into images
+  qint64 pictureKey_ = 0;
   QRect shown_;  // where the text was last asked to be painted, in the row
   bool retaking_ = false;
 };
