@@ -7,17 +7,28 @@
 //   scroll       the strip's text area scrolled one pixel with QWidget::scroll
 //   opaque-blit  an opaque strip (WA_OpaquePaintEvent) that keeps its background and
 //                its text as pictures made once, and repaints only the text's span
+//   xcb-put      the same strip composed in memory each tick and put into the window
+//                with one X request of its own, bypassing the window's backing store
+//   xcb-scroll   the same row kept in a picture on the X server: a tick scrolls it there
+//                by a pixel, sends the one new column, and copies the row to the window
+//                (exact while the background does not change along the row)
+//   xcb-thread   the same put, made by a thread of its own that sleeps to each tick,
+//                so the GUI thread's event loop does not wake at all
 // The second argument, when given, is a number of ticks after which the program
 // quits (for instruction counts under callgrind); without it, it runs until killed
 // (for CPU over a window of wall time). GUI thread only.
+#include <time.h>
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -86,6 +97,109 @@ class OpaqueStrip : public QWidget {
  private:
   QPixmap background_;
   QPixmap text_;
+
+ protected:
+  const QPixmap& textPicture() const { return text_; }
+};
+
+// The opaque strip drawn without Qt's paint: each step composes the row in an image
+// and sends it to the window as one PutImage request; no backing store, no reply.
+class PutStrip : public OpaqueStrip {
+ public:
+  using OpaqueStrip::OpaqueStrip;
+  void prepareImages(const QPixmap& background) {
+    prepare(background);
+    backgroundImage_ = background.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    textImage_ = textPicture().toImage();
+    row_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    connection_ = x11->connection();
+    window_ = xcb_window_t(window()->winId());
+    gc_ = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc_, window_, 0, nullptr);
+  }
+  // Ticks from a thread of its own, to an absolute clock, until the program ends.
+  void startThread() {
+    std::thread([this] {
+      timespec next{};
+      clock_gettime(CLOCK_MONOTONIC, &next);
+      for (;;) {
+        next.tv_nsec += 16'000'000;
+        if (next.tv_nsec >= 1'000'000'000) {
+          next.tv_nsec -= 1'000'000'000;
+          ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        putStep();
+      }
+    }).detach();
+  }
+  void putStep() {
+    const int textWidth = textImage_.width();
+    left = left - 1 + textWidth < 0 ? width() + 20 : left - 1;
+    {
+      QPainter painter(&row_);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.drawImage(0, 0, backgroundImage_);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      painter.drawImage(left, 0, textImage_);
+    }
+    if (at_.isNull()) at_ = mapTo(window(), QPoint(0, 0));
+    const QPoint at = at_;
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(row_.width()), uint16_t(row_.height()),
+                  int16_t(at.x()), int16_t(at.y()), 0, 24, uint32_t(row_.sizeInBytes()), row_.constBits());
+    xcb_flush(connection_);
+  }
+  void prepareScroll() {
+    pixmap_ = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, 24, pixmap_, window_, uint16_t(width()), uint16_t(height()));
+    const uint32_t noExposures = 0;
+    xcb_change_gc(connection_, gc_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    putStep();  // draws row_ at the current place
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, uint16_t(row_.width()), uint16_t(row_.height()),
+                  0, 0, 0, 24, uint32_t(row_.sizeInBytes()), row_.constBits());
+    column_ = QImage(1, height(), QImage::Format_ARGB32_Premultiplied);
+  }
+  void scrollStep() {
+    const int textWidth = textImage_.width();
+    const int next = left - 1 + textWidth < 0 ? width() + 20 : left - 1;
+    const uint16_t w = uint16_t(width()), h = uint16_t(height());
+    if (next != left - 1) {
+      left = next + 1;
+      putStep();
+      xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, w, h, 0, 0, 0, 24,
+                    uint32_t(row_.sizeInBytes()), row_.constBits());
+      xcb_flush(connection_);
+      return;
+    }
+    left = next;
+    xcb_copy_area(connection_, pixmap_, pixmap_, gc_, 1, 0, 0, 0, uint16_t(w - 1), h);
+    const int x = w - 1, inText = x - left;
+    for (int y = 0; y < h; ++y) {
+      const QRgb back = reinterpret_cast<const QRgb*>(backgroundImage_.constScanLine(y))[x];
+      QRgb out = back;
+      if (inText >= 0 && inText < textWidth) {
+        const QRgb front = reinterpret_cast<const QRgb*>(textImage_.constScanLine(y))[inText];
+        const int a = 255 - qAlpha(front);
+        out = qRgba(qRed(front) + qRed(back) * a / 255, qGreen(front) + qGreen(back) * a / 255,
+                    qBlue(front) + qBlue(back) * a / 255, 255);
+      }
+      reinterpret_cast<QRgb*>(column_.scanLine(y))[0] = out;
+    }
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, 1, h, int16_t(x), 0, 0, 24,
+                  uint32_t(column_.sizeInBytes()), column_.constBits());
+    xcb_copy_area(connection_, pixmap_, window_, gc_, 0, 0, int16_t(at_.x()), int16_t(at_.y()), w, h);
+    xcb_flush(connection_);
+  }
+
+ private:
+  QImage backgroundImage_, textImage_, row_;
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  xcb_pixmap_t pixmap_ = 0;
+  QImage column_;
+  QPoint at_;
 };
 
 }  // namespace
@@ -138,6 +252,34 @@ int main(int argc, char** argv) {
     row->show();
     QObject::connect(&timer, &QTimer::timeout, row, [row] { row->step(); });
     timer.start();
+  } else if (way == "xcb-put") {
+    auto* row = new PutStrip(strip);
+    row->setGeometry(0, kTextTop, strip->width(), kTextHeight);
+    window.show();
+    row->hide();
+    row->prepareImages(strip->grab(row->geometry()));
+    row->show();
+    QObject::connect(&timer, &QTimer::timeout, row, [row] { row->putStep(); });
+    timer.start();
+  } else if (way == "xcb-scroll") {
+    auto* row = new PutStrip(strip);
+    row->setGeometry(0, kTextTop, strip->width(), kTextHeight);
+    window.show();
+    row->hide();
+    row->prepareImages(strip->grab(row->geometry()));
+    row->show();
+    row->prepareScroll();
+    QObject::connect(&timer, &QTimer::timeout, row, [row] { row->scrollStep(); });
+    timer.start();
+  } else if (way == "xcb-thread") {
+    auto* row = new PutStrip(strip);
+    row->setGeometry(0, kTextTop, strip->width(), kTextHeight);
+    window.show();
+    row->hide();
+    row->prepareImages(strip->grab(row->geometry()));
+    row->show();
+    row->putStep();
+    row->startThread();
   } else {
     std::fprintf(stderr, "unknown way: %s\n", argv[1]);
     return 2;

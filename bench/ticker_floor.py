@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import measure  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-WAYS = ["still", "timer", "label-move", "scroll", "opaque-blit"]
+WAYS = ["still", "timer", "label-move", "scroll", "opaque-blit", "xcb-put", "xcb-scroll", "xcb-thread"]
 PROGRAM = ["Kvelora, status empty", "Kvelora, status scrolling"]
 
 
@@ -84,13 +84,13 @@ def main():
     parser.add_argument("--window", type=float, default=60)
     parser.add_argument("--settle", type=float, default=4)
     parser.add_argument("--callgrind", type=int, default=0)
-    parser.add_argument("--only", default="", help="comma-separated rows")
+    parser.add_argument("--only", default="", help="rows separated by semicolons")
     args = parser.parse_args()
     measure.interrupt_as_exit()
     floor = os.path.join(args.build, "bench", "bench_ticker_floor")
     rows = WAYS + PROGRAM
     if args.only:
-        rows = [r for r in rows if r in args.only.split(",")]
+        rows = [r for r in rows if r in [name.strip() for name in args.only.split(";")]]
     env = dict(os.environ, QTWEBENGINE_DISABLE_SANDBOX="1", KVELORA_SITE="http://127.0.0.1:9")
     env.pop("QT_QPA_PLATFORM", None)
     work = tempfile.mkdtemp(prefix="ticker-floor-")
