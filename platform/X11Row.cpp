@@ -42,17 +42,14 @@ bool takesImageBytes(xcb_connection_t* connection, std::uint8_t depth, xcb_visua
 // window, covers part of it: a fade laid over the window, say, which Qt paints
 // through but a drawing straight into the window would not.
 bool coveredFromAbove(const QWidget* row) {
-  const QWidget* top = row->window();
-  const QRect area(row->mapTo(top, QPoint(0, 0)), row->size());
-  for (const QWidget* widget = row; widget != top; widget = widget->parentWidget()) {
+  QRect area = row->geometry();  // in the parent's coordinates at each step up
+  for (const QWidget* widget = row; !widget->isWindow(); widget = widget->parentWidget()) {
     const QObjectList& siblings = widget->parentWidget()->children();
     for (qsizetype at = siblings.indexOf(widget) + 1; at < siblings.size(); ++at) {
       const auto* above = qobject_cast<const QWidget*>(siblings.at(at));
-      if (above && !above->isWindow() && !above->isHidden() &&
-          QRect(above->mapTo(top, QPoint(0, 0)), above->size()).intersects(area)) {
-        return true;
-      }
+      if (above && !above->isWindow() && !above->isHidden() && above->geometry().intersects(area)) return true;
     }
+    if (!widget->parentWidget()->isWindow()) area.translate(widget->parentWidget()->pos());
   }
   return false;
 }

@@ -63,12 +63,11 @@ class TickerRow : public QWidget {
       // The flat stretch moves a pixel and takes a new last column; the rest (the
       // strip's frame, at its ends) is drawn anew.
       x11_.scrollLeft(flatFrom_, flatTo_);
-      x11_.putColumns(composed(flatTo_ - 1, 1), flatTo_ - 1);
-      if (flatFrom_ > 0) x11_.putColumns(composed(0, flatFrom_), 0);
-      if (flatTo_ < width()) x11_.putColumns(composed(flatTo_, width() - flatTo_), flatTo_);
+      x11_.putColumns(composed(flatTo_ - 1, width() - flatTo_ + 1, rightEnd_), flatTo_ - 1);
+      if (flatFrom_ > 0) x11_.putColumns(composed(0, flatFrom_, leftEnd_), 0);
       x11_.show();
     } else {
-      x11_.draw(composed(0, width()));
+      x11_.draw(composed(0, width(), whole_));
     }
     shown_ = now;
   }
@@ -159,18 +158,23 @@ class TickerRow : public QWidget {
     if (handle) handle->installEventFilter(this);
   }
 
-  // Columns [left, left + count) of the row as paintEvent draws them, in an image.
-  QImage composed(int left, int count) {
+  // Columns [left, left + count) of the row as paintEvent draws them, in `image`
+  // (kept from tick to tick with its paint engine: making either costs more than
+  // the drawing).
+  const QImage& composed(int left, int count, QImage& image) {
     if (pictureKey_ != label_->picture().cacheKey()) {
       pictureImage_ = label_->picture().toImage();
       pictureKey_ = label_->picture().cacheKey();
     }
-    QImage image(count, height(), QImage::Format_ARGB32_Premultiplied);
+    if (image.width() != count || image.height() != height()) {
+      image = QImage(count, height(), QImage::Format_ARGB32_Premultiplied);
+    }
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, backgroundImage_, left, 0, count, height());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (label_->y() == y()) painter.drawImage(label_->x() - left, 0, pictureImage_);
+    painter.end();
     return image;
   }
 
@@ -223,9 +227,10 @@ class TickerRow : public QWidget {
   X11Row x11_;
   QPointer<QWindow> exposed_;
   QPixmap background_;
-  QImage backgroundImage_;         // the same, for drawing into images
-  int flatFrom_ = 0, flatTo_ = 0;  // columns [from, to) of the background are alike
-  QImage pictureImage_;            // the label's picture, for drawing into images
+  QImage backgroundImage_;             // the same, for drawing into images
+  int flatFrom_ = 0, flatTo_ = 0;      // columns [from, to) of the background are alike
+  QImage whole_, leftEnd_, rightEnd_;  // the row, and the columns a scroll draws anew at its ends
+  QImage pictureImage_;                // the label's picture, for drawing into images
   qint64 pictureKey_ = 0;
   QRect shown_;  // where the text was last asked to be painted, in the row
   bool retaking_ = false;
