@@ -66,7 +66,12 @@ bool X11Row::usable() {
   // under the same QWindow, and only the QWindow knows the new one.
   const QWindow* handle = row_->window()->windowHandle();
   if (!handle || !handle->handle() || !handle->isExposed()) return false;
-  if (row_->visibleRegion() != QRegion(row_->rect()) || coveredFromAbove(row_)) return false;
+  // In plain sight: looked at afresh when asked to and every few calls between.
+  if (++sinceSightCheck_ >= kSightCheckEvery) {
+    inSight_ = row_->visibleRegion() == QRegion(row_->rect()) && !coveredFromAbove(row_);
+    sinceSightCheck_ = 0;
+  }
+  if (!inSight_) return false;
   if (row_->width() < 2 || row_->width() > 4096 || row_->height() > 256) return false;  // one request each
   const auto window = std::uint32_t(handle->winId());
   if (window != window_ && !prepare(window)) return false;

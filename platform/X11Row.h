@@ -20,8 +20,11 @@ class X11Row {
   X11Row(const X11Row&) = delete;
   X11Row& operator=(const X11Row&) = delete;
 
-  // Whether the row can be drawn this way now.
+  // Whether the row can be drawn this way now. Whether the row is in plain sight
+  // (no widget over it) is looked at every few calls, and at the next after
+  // lookAgain().
   bool usable();
+  void lookAgain() { sinceSightCheck_ = kSightCheckEvery; }
   // Whether the server holds the row's picture as it was last drawn here.
   bool holds() const { return held_; }
   // Draws `image` (the row's size, ARGB32 premultiplied, opaque) as the row and
@@ -49,4 +52,7 @@ class X11Row {
   int pixmapWidth_ = 0, pixmapHeight_ = 0;
   bool windowFits_ = false;  // the window's depth and pixel layout take QImage's bytes as they are
   bool held_ = false;
+  static constexpr int kSightCheckEvery = 4;  // a quarter of the calls: each 64 ms while a ticker runs
+  int sinceSightCheck_ = kSightCheckEvery;
+  bool inSight_ = false;
 };

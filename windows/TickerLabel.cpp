@@ -60,11 +60,14 @@ class TickerRow : public QWidget {
     if (now.isEmpty() || now.size() != shown_.size() || !x11_.usable()) return follow();
     watchExposure();
     if (x11_.holds() && now.x() == shown_.x() - 1 && flatTo_ - flatFrom_ >= 2) {
-      // The flat stretch moves a pixel and takes a new last column; the rest (the
-      // strip's frame, at its ends) is drawn anew.
+      // The flat stretch moves a pixel; its new last column and the ends beside it
+      // (the strip's frame) are drawn anew where the text is or was.
+      const QRect text = now.united(shown_);
       x11_.scrollLeft(flatFrom_, flatTo_);
-      x11_.putColumns(composed(flatTo_ - 1, width() - flatTo_ + 1, rightEnd_), flatTo_ - 1);
-      if (flatFrom_ > 0) x11_.putColumns(composed(0, flatFrom_, leftEnd_), 0);
+      if (text.right() >= flatTo_ - 1) {
+        x11_.putColumns(composed(flatTo_ - 1, width() - flatTo_ + 1, rightEnd_), flatTo_ - 1);
+      }
+      if (flatFrom_ > 0 && text.left() < flatFrom_) x11_.putColumns(composed(0, flatFrom_, leftEnd_), 0);
       x11_.show();
     } else {
       x11_.draw(composed(0, width(), whole_));
@@ -94,6 +97,7 @@ class TickerRow : public QWidget {
         }
         if (watched != label_) retakeBackground();  // the window's size can change what lies beneath
         break;
+      case QEvent::ChildAdded: x11_.lookAgain(); break;  // a fade laid over the window, say
       default: break;
     }
     return false;
@@ -131,6 +135,7 @@ class TickerRow : public QWidget {
   void stand(bool on) {
     label_->setAttribute(Qt::WA_DontShowOnScreen, on);
     setVisible(on);
+    x11_.lookAgain();
   }
 
   // Hides the row now and shows it again, with a new picture of what lies beneath,
