@@ -2,7 +2,8 @@
 """The status ticker beside its floor: every way bench_ticker_floor draws a moving strip, and the program
 itself with its status empty and with a status scrolling, measured in one run.
 
-Usage: bench/ticker_floor.py [--rounds N] [--window S] [--callgrind TICKS] [build-dir]   (default build-test)
+Usage: bench/ticker_floor.py [--rounds N] [--window S] [--callgrind TICKS] [--only "ROW;ROW"] [build-dir]
+       (default build-test; a Release build-bench for CPU by bench.py's rule)
 
 Two figures per row:
   - CPU over --window seconds (default 60) of the process tree and of its own display (an Xvfb with
