@@ -252,34 +252,27 @@ int main(int argc, char** argv) {
     row->show();
     QObject::connect(&timer, &QTimer::timeout, row, [row] { row->step(); });
     timer.start();
-  } else if (way == "xcb-put") {
+  } else if (way.startsWith("xcb-")) {
     auto* row = new PutStrip(strip);
     row->setGeometry(0, kTextTop, strip->width(), kTextHeight);
     window.show();
     row->hide();
     row->prepareImages(strip->grab(row->geometry()));
     row->show();
-    QObject::connect(&timer, &QTimer::timeout, row, [row] { row->putStep(); });
-    timer.start();
-  } else if (way == "xcb-scroll") {
-    auto* row = new PutStrip(strip);
-    row->setGeometry(0, kTextTop, strip->width(), kTextHeight);
-    window.show();
-    row->hide();
-    row->prepareImages(strip->grab(row->geometry()));
-    row->show();
-    row->prepareScroll();
-    QObject::connect(&timer, &QTimer::timeout, row, [row] { row->scrollStep(); });
-    timer.start();
-  } else if (way == "xcb-thread") {
-    auto* row = new PutStrip(strip);
-    row->setGeometry(0, kTextTop, strip->width(), kTextHeight);
-    window.show();
-    row->hide();
-    row->prepareImages(strip->grab(row->geometry()));
-    row->show();
-    row->putStep();
-    row->startThread();
+    if (way == "xcb-put") {
+      QObject::connect(&timer, &QTimer::timeout, row, [row] { row->putStep(); });
+      timer.start();
+    } else if (way == "xcb-scroll") {
+      row->prepareScroll();
+      QObject::connect(&timer, &QTimer::timeout, row, [row] { row->scrollStep(); });
+      timer.start();
+    } else if (way == "xcb-thread") {
+      row->putStep();
+      row->startThread();
+    } else {
+      std::fprintf(stderr, "unknown way: %s\n", argv[1]);
+      return 2;
+    }
   } else {
     std::fprintf(stderr, "unknown way: %s\n", argv[1]);
     return 2;
