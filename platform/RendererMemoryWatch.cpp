@@ -55,9 +55,11 @@ RendererMemoryWatch::RendererMemoryWatch(QWebEnginePage* page, QObject* parent, 
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &RendererMemoryWatch::check);
   connect(page_, &QWebEnginePage::renderProcessPidChanged, this, &RendererMemoryWatch::watch);
-  // Qt WebEngine 6.4 does not always report a new renderer; a page's load shows it too.
+  // Qt WebEngine 6.4 does not always report a new renderer; a page's load and its title show it too
+  // (a title can come before the load is reported finished).
   const auto rendererOfPage = [this] { watch(page_->renderProcessPid()); };
   connect(page_, &QWebEnginePage::loadStarted, this, rendererOfPage);
+  connect(page_, &QWebEnginePage::titleChanged, this, rendererOfPage);
   connect(page_, &QWebEnginePage::loadProgress, this, rendererOfPage);
   connect(page_, &QWebEnginePage::loadFinished, this, rendererOfPage);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, &RendererMemoryWatch::stop);

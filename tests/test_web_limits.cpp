@@ -10,6 +10,8 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -215,7 +217,11 @@ class WebLimitsTest : public QObject {
     QVERIFY(!watch->isWatching());
     browser.Navigate(site.base() + QStringLiteral("/a.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("a"), 15000);
-    QVERIFY(watch->isWatching());
+    QVERIFY2(watch->isWatching(),
+             qPrintable(QStringLiteral("renderer %1, alive %2")
+                            .arg(browser.view()->page()->renderProcessPid())
+                            .arg(browser.view()->page()->renderProcessPid() > 0 &&
+                                 ::kill(pid_t(browser.view()->page()->renderProcessPid()), 0) == 0)));
     QCOMPARE(watch->intervalMs(), RendererMemoryWatch::kHiddenIntervalMs);
     browser.show();
     QTRY_COMPARE(watch->intervalMs(), RendererMemoryWatch::kIntervalMs);
