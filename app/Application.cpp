@@ -17,33 +17,52 @@
 #include "mpris/DesktopId.h"
 #include "mpris/MprisService.h"
 #include "platform/Accessibility.h"
+#include "platform/DeferredWebBrowser.h"
 #include "platform/Log.h"
-#include "platform/WebEngineBrowser.h"
+#include "player/MediaPlayer.h"
 #include "skins/SkinEngine.h"
 #include "tray/ProgramIcon.h"
 #include "windows/Unit1.h"
 
 namespace {
 
-// Once the main window has painted for the first time: logs the moment for the
-// start-up bench, and lets the web engine start, just after that paint is on screen.
-class FirstPaint : public QObject {
+// Lets the web start once the main window has painted for the first time and the
+// start-up channel has settled (it plays, or it failed): loading the web module takes
+// the GUI thread for some 15 ms, which the stream's start would otherwise wait for.
+// Also logs the first paint's moment for the start-up bench.
+class WebStart : public QObject {
  public:
-  using QObject::QObject;
+  WebStart(QWidget* window, MediaPlayer* player) : player_(player) {
+    window->installEventFilter(this);
+    connect(player, &MediaPlayer::StatusChange, this, &WebStart::releaseWhenReady);
+    // Should the main window never paint (no display to paint on), the web starts anyway.
+    QTimer::singleShot(kNoPaintMs, this, &DeferredWebBrowser::releaseStart);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
       qCInfo(lifecycle, "first paint at %lld ms", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
       watched->removeEventFilter(this);
-      QTimer::singleShot(0, this, &WebEngineBrowser::releaseStart);
+      painted_ = true;
+      QTimer::singleShot(0, this, &WebStart::releaseWhenReady);
+      QTimer::singleShot(kStreamWaitMs, this, &DeferredWebBrowser::releaseStart);
     }
     return false;
   }
-};
 
-// Should the main window never paint (no display to paint on), the web views start anyway.
-constexpr int kWebStartFallbackMs = 3000;
+ private:
+  void releaseWhenReady() {
+    const PlayerState state = player_->state().state;
+    if (painted_ && state != PlayerState::Opening && state != PlayerState::Buffering)
+      DeferredWebBrowser::releaseStart();
+  }
+
+  static constexpr int kNoPaintMs = 3000;
+  static constexpr int kStreamWaitMs = 1500;  // a stream slow to start does not keep the pages waiting longer
+  MediaPlayer* player_;
+  bool painted_ = false;
+};
 
 }  // namespace
 
@@ -65,8 +84,8 @@ int runKvelora(int argc, char** argv) {
   int status = 0;
   {
     // The player gets its start-up channel and the main window paints before the
-    // web engine starts its processes: the advert's load waits until then.
-    WebEngineBrowser::holdStart();
+    // web module is loaded: the advert's load waits until then (WebStart).
+    DeferredWebBrowser::holdStart();
     const std::unique_ptr<history::SongHistory> songs = makeSongHistory();  // outlives the windows
     WindowSet windows;
     followPlayer(songs.get(), Form1->WMP);
@@ -75,9 +94,7 @@ int runKvelora(int argc, char** argv) {
     // After the recorder: the timers' tray items, shown while a timer runs, come last.
     const std::unique_ptr<TimersWiring> timers = startTimers();                          // goes before the windows too
     const std::unique_ptr<ScheduleWiring> schedule = startSchedule(recording, *timers);  // goes before both
-    FirstPaint firstPaint;
-    Form1->installEventFilter(&firstPaint);
-    QTimer::singleShot(kWebStartFallbackMs, &firstPaint, &WebEngineBrowser::releaseStart);
+    WebStart webStart(Form1, Form1->WMP);
     Form1->show();
     StallProbe stalls;
     // Ends with QCoreApplication::exit() when the main window closes (TForm1::closeEvent).

@@ -3,12 +3,13 @@
 #include <QtGlobal>
 
 #include "app/HeaderLookup.h"
+#include "app/WebModule.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Clipboard.h"
+#include "platform/DeferredWebBrowser.h"
 #include "platform/Desktop.h"
 #include "platform/NetworkPolicy.h"
 #include "platform/Services.h"
-#include "platform/WebEngineBrowser.h"
 #include "player/VlcPlayer.h"
 #include "settings/SettingsLocation.h"
 #include "stations/StationSources.h"
@@ -36,7 +37,9 @@ QNetworkAccessManager* programNetwork() {
 Services makeDefaults() {
   Services s;
   s.makePlayer = makePlayer;
-  s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new WebEngineBrowser(parent); };
+  s.makeBrowser = [](QWidget* parent) -> WebBrowser* {
+    return new DeferredWebBrowser(parent, makeWebBrowserFromModule);
+  };
   s.makeStationSources = [config = stations::DirectoryConfig::fromEnvironment()](QObject* owner) {
     return stations::makeStationSources(programNetwork(), config, owner);
   };

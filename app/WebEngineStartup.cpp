@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 
 #include <unistd.h>
 
@@ -47,7 +45,7 @@ void prepareWebEngine() {
   // OpenGL flush, and every repaint of any widget there (the ticker's, sixty times
   // a second) then goes through OpenGL, in software where there is no GPU.
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qputenv("QT_QUICK_BACKEND", "software");  // Qt Quick's software drawing, before Qt Quick is loaded
     // Then nothing in the program draws with OpenGL: widgets and video paint in
     // software too. Without this, the OpenGL context Qt WebEngine asks Qt to share
     // alone loads Mesa and LLVM, about 38 MB and 25 ms of start-up where there is no GPU.

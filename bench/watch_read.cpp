@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/RendererMemoryWatch.h"
+#include "web/RendererMemoryWatch.h"
 
 namespace {
 

@@ -72,8 +72,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://kvelora.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the linked libraries do not bring by themselves: libVLC's decoders and access
-# modules, Qt's X11 platform plugin, its SVG image plugin, and the interface font.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "vlc-plugin-base, qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite, fonts-liberation2")
+# modules, Qt's X11 platform plugin, its SVG image plugin, the interface font, and Qt
+# WebEngine, which the web module built into the program loads at run time (its
+# libraries are not among the program's own, so shlibdeps does not see them).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "vlc-plugin-base, qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite, fonts-liberation2, \
+libqt6webenginewidgets6 (>= 6.4), libqt6webenginecore6 (>= 6.4), libqt6webenginecore6-bin (>= 6.4)")
 include(CPack)
 
 if(KVELORA_TESTS)

@@ -24,7 +24,8 @@ done
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kvelora ] || { echo "Package: $(field Package)"; status=1; }
 [ "$(field Version)" = "$version" ] || { echo "Version: $(field Version), not $version"; status=1; }
-for dependency in libvlc5 libqt6dbus6 libqt6widgets6 vlc-plugin-base qt6-qpa-plugins; do
+for dependency in libvlc5 libqt6dbus6 libqt6widgets6 vlc-plugin-base qt6-qpa-plugins libqt6webenginewidgets6 \
+  libqt6webenginecore6-bin; do
   field Depends | grep -q "$dependency" || { echo "Depends lacks $dependency: $(field Depends)"; status=1; }
 done
 # lintian exits non-zero on errors; its warnings and notes are printed for the record.

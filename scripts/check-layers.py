@@ -8,7 +8,7 @@ import sys
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 folders = ["app", "catalogue", "history", "mpris", "platform", "player", "recording", "settings", "skins", "stations",
-           "timers", "tray", "windows"]
+           "timers", "tray", "web", "windows"]
 edges = {folder: set() for folder in folders}
 faults = []
 for folder in folders:

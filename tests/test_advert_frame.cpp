@@ -6,9 +6,9 @@
 #include <QWebEngineView>
 
 #include "app/WebEngineStartup.h"
-#include "platform/WebEngineBrowser.h"
 #include "support/Harness.h"
 #include "support/HttpServer.h"
+#include "web/WebEngineBrowser.h"
 #include "windows/Unit1.h"
 
 class AdvertFrameTest : public QObject {

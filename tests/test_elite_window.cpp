@@ -9,10 +9,10 @@
 
 #include "app/WebEngineStartup.h"
 #include "catalogue/Catalogue.h"
-#include "platform/WebEngineBrowser.h"
 #include "support/Harness.h"
 #include "support/HttpServer.h"
 #include "support/UserActions.h"
+#include "web/WebEngineBrowser.h"
 #include "windows/Unit1.h"
 #include "windows/Unit4.h"
 

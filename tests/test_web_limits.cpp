@@ -17,10 +17,10 @@
 #include <thread>
 
 #include "app/WebEngineStartup.h"
-#include "platform/RendererMemoryWatch.h"
-#include "platform/WebEngineBrowser.h"
 #include "support/Harness.h"
 #include "support/HttpServer.h"
+#include "web/RendererMemoryWatch.h"
+#include "web/WebEngineBrowser.h"
 #include "windows/Unit1.h"
 #include "windows/Unit4.h"
 

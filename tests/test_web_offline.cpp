@@ -17,11 +17,11 @@
 
 #include "app/WebEngineStartup.h"
 #include "platform/PagePlaceholder.h"
-#include "platform/RendererMemoryWatch.h"
-#include "platform/WebEngineBrowser.h"
 #include "skins/SkinManager.h"
 #include "support/Harness.h"
 #include "support/StreamServer.h"
+#include "web/RendererMemoryWatch.h"
+#include "web/WebEngineBrowser.h"
 #include "windows/Unit1.h"
 #include "windows/Unit4.h"
 

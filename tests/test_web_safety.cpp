@@ -8,8 +8,8 @@
 #include "app/WebEngineStartup.h"
 #include "platform/Error.h"
 #include "platform/Version.h"
-#include "platform/WebEngineBrowser.h"
 #include "support/HttpServer.h"
+#include "web/WebEngineBrowser.h"
 
 namespace {
 

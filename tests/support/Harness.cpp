@@ -8,11 +8,11 @@
 #include "platform/Error.h"
 #include "platform/NetworkPolicy.h"
 #include "platform/Services.h"
-#include "platform/WebEngineBrowser.h"
 #include "player/VlcPlayer.h"
 #include "stations/StationSources.h"
 #include "support/DirectoryServer.h"
 #include "support/SilentPlayer.h"
+#include "web/WebEngineBrowser.h"
 #include "windows/Unit1.h"
 #include "windows/Unit4.h"
 
@@ -51,7 +51,9 @@ Harness::Harness(const Options& options)
       return real;
     };
   }
-  if (!options.realBrowser) {
+  if (options.realBrowser) {
+    s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new WebEngineBrowser(parent); };
+  } else {
     s.makeBrowser = [](QWidget* parent) -> WebBrowser* { return new RecordingBrowser(parent); };
   }
   s.shell = shell;

@@ -8,9 +8,9 @@
 // every permission and download, and have no channel to the program's objects.
 //
 // The web engine starts with the first view, and the view with the first load or
-// the first call to view(). While the program holds the start (holdStart), a
-// Navigate only records its address; releaseStart loads what each view was last
-// asked for. So the player and the first paint of the windows never wait for it.
+// the first call to view(). The program makes these components only after its first
+// paint, from the web module (DeferredWebBrowser), so the player and the first paint
+// never wait for the web engine or its libraries.
 //
 // When the site cannot give the page (no network, an unknown host, a refused
 // connection, no answer within kAnswerTimeoutMs, an HTTP error status) or the
@@ -66,9 +66,6 @@ class WebEngineBrowser : public WebBrowser {
   // True while the placeholder covers the view.
   bool showsPlaceholder() const;
   PagePlaceholder* placeholder() const { return placeholder_; }  // null until first needed
-
-  static void holdStart();
-  static void releaseStart();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,9 +1,8 @@
-#include "platform/WebEngineBrowser.h"
+#include "web/WebEngineBrowser.h"
 
 #include <QCoreApplication>
 #include <QList>
 #include <QMoveEvent>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -20,15 +19,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/Error.h"
 #include "platform/NetworkPolicy.h"
 #include "platform/PagePlaceholder.h"
-#include "platform/RendererMemoryWatch.h"
-#include "platform/ScriptAddressGuard.h"
+#include "platform/WebAddress.h"
+#include "web/RendererMemoryWatch.h"
+#include "web/ScriptAddressGuard.h"
 
 namespace {
-
-bool isWebScheme(const QString& scheme) { return scheme == QLatin1String("http") || scheme == QLatin1String("https"); }
 
 // Schemes a page may fetch from: the web, and what the page builds in its own memory.
 bool isFetchableScheme(const QString& scheme) {
@@ -122,14 +119,6 @@ void confine(QWebEngineSettings* settings) {
 
 namespace {
 
-// Views waiting for the web engine to be allowed to start; null entries are views
-// that went away meanwhile.
-bool startHeld = false;
-QList<QPointer<WebEngineBrowser>>& waiting() {
-  static QList<QPointer<WebEngineBrowser>> views;
-  return views;
-}
-
 // Every view that exists, to find which shared a renderer that ended.
 QList<WebEngineBrowser*>& everyView() {
   static QList<WebEngineBrowser*> views;
@@ -139,17 +128,6 @@ QList<WebEngineBrowser*>& everyView() {
 quint64 lastLoadOrder = 0;
 
 }  // namespace
-
-void WebEngineBrowser::holdStart() { startHeld = true; }
-
-void WebEngineBrowser::releaseStart() {
-  if (!startHeld) return;
-  startHeld = false;
-  const QList<QPointer<WebEngineBrowser>> views = std::exchange(waiting(), {});
-  for (const QPointer<WebEngineBrowser>& browser : views) {
-    if (browser) browser->loadPending();
-  }
-}
 
 WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -199,16 +177,9 @@ QWebEngineView* WebEngineBrowser::view() {
 bool WebEngineBrowser::showsPlaceholder() const { return placeholder_ && !placeholder_->isHidden(); }
 
 void WebEngineBrowser::Navigate(const QString& url) {
-  const QUrl address(url, QUrl::StrictMode);
-  if (!address.isValid() || address.isRelative() || !isWebScheme(address.scheme()) || address.host().isEmpty())
-    throw KveloraError(QStringLiteral("Invalid address: ") + url);
-  pending_ = address;
+  pending_ = webAddressOf(url);
   reloadTimer_.stop();  // what is asked for now replaces any reload of the old page
   endsInARow_ = 0;
-  if (startHeld) {
-    if (!waiting().contains(this)) waiting().append(this);
-    return;
-  }
   loadPending();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/RendererMemoryWatch.h"
+#include "web/RendererMemoryWatch.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,6 +45,13 @@ QList<RendererMemoryWatch*>& everyWatch() {
   return watches;
 }
 
+// Renderers this program ended, the latest last: one is never watched again, though
+// its page may still name it (and its memory still be counted) until its end is reported.
+QList<qint64>& endedRenderers() {
+  static QList<qint64> ended;
+  return ended;
+}
+
 }  // namespace
 
 RendererMemoryWatch::RendererMemoryWatch(QWebEnginePage* page, QObject* parent, qint64 limitBytes)
@@ -86,7 +93,7 @@ void RendererMemoryWatch::watch(qint64 pid) {
   if (pid == pid_ && timer_.isActive()) return;
   stop();
   // A renderer running inside this process is never ended from here.
-  if (pid <= 0 || pid == qint64(::getpid())) return;
+  if (pid <= 0 || pid == qint64(::getpid()) || endedRenderers().contains(pid)) return;
   statm_ = openStatm(pid);
   if (statm_ < 0) return;
   pid_ = pid;
@@ -154,6 +161,8 @@ void RendererMemoryWatch::check() {
   const qint64 pid = pid_;
   // The renderer is a child of this process (or of its zygote): its pid is not reused before it is reaped.
   ::kill(pid_t(pid), SIGKILL);
+  endedRenderers().append(pid);
+  if (endedRenderers().size() > 16) endedRenderers().removeFirst();
   // Its memory is freed only as it exits: no other watch may read it meanwhile and end it again.
   for (RendererMemoryWatch* watch : std::as_const(everyWatch())) {
     if (watch->pid_ == pid) watch->stop();

@@ -1,4 +1,4 @@
-#include "platform/ScriptAddressGuard.h"
+#include "web/ScriptAddressGuard.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
