@@ -3,6 +3,7 @@
 // window has painted: the advert frame's page is asked for and shows in the window.
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include "support/HttpServer.h"
@@ -50,12 +51,21 @@ class WebModuleEndToEndTest : public QObject {
     site.setPage(u"/kvelora/adv/"_s, "<html><body style='margin:0;background:#00aa00'></body></html>");
     ProgramRun program;
     program.environment().insert(u"KVELORA_SITE"_s, site.base());
+    program.environment().insert(u"QT_LOGGING_RULES"_s, u"kvelora.lifecycle.info=true;kvelora.web.info=true"_s);
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(program.start());
     const QString main = program.waitForWindow(u"^\\.:: Kvelora 1\\.3 ::\\.$"_s);
     QVERIFY2(!main.isEmpty(), program.standardError().constData());
     QTRY_VERIFY_WITH_TIMEOUT(site.requests().contains(u"/kvelora/adv/"_s), 20000);
-    // The advert's holder is 160x80, less its frame.
-    QTRY_VERIFY_WITH_TIMEOUT(greenPixels(main) > 100 * 50, 20000);
+    const qint64 asked = clock.elapsed();
+    // The advert's holder is 160x80, less its frame. Each look takes a screenshot, so the wait is by the clock.
+    int green = 0;
+    while ((green = greenPixels(main)) <= 100 * 50 && clock.elapsed() < asked + 30000) QTest::qWait(100);
+    QVERIFY2(green > 100 * 50,
+             qPrintable(u"asked at %1 ms, %2 green pixels at %3 ms; the program said:\n"_s.arg(asked).arg(green).arg(
+                            clock.elapsed()) +
+                        QString::fromUtf8(program.standardError())));
     QVERIFY(!program.standardError().contains("web pages cannot be shown"));
   }
 };
